@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Process.h"
+
+#include <string>
+
+class MapCatalog;
+struct CommandSwitches;
+
+// One server session: the settings stored in the INI file, the in-memory password and
+// map arguments, and the record of the server process once it runs.
+class CSessionSettings {
+public:
+    // Session index 1 also runs the add-on discovery into the two catalogues.
+    CSessionSettings(int nSessionIndex, MapCatalog& era1, MapCatalog& era2);
+    virtual ~CSessionSettings();
+
+    CSessionSettings(const CSessionSettings&) = delete;
+    CSessionSettings& operator=(const CSessionSettings&) = delete;
+
+    // INI file: <current directory>/<application name>.ini
+    void SetAppName(const std::string& name) { m_strAppName = name; }
+    const std::string& GetAppName() const { return m_strAppName; }
+    std::string GetIniPath() const;
+    void LoadSettings();
+    void SaveSettings();
+
+    // Command line: the argument text (false) or the display form (true).
+    void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
+    std::string BuildCommandLine(bool bForDisplay) const;
+
+    // Server process: StartApp 1 launched or already recorded, 0 cannot open, -1 creation failed;
+    // CheckApp 1 running, 0 ended (now forgotten), 2 nothing recorded; StopApp 1 done, 0 refused.
+    int StartApp();
+    int CheckApp();
+    int StopApp();
+    bool HasProcess() const { return m_pi.pid != 0; }
+    const platform::ProcessRecord& GetProcess() const { return m_pi; }
+    const std::string& GetLastStartError() const { return m_strLastStartError; }
+
+    void DiscoverAddOnMaps();
+
+    std::string m_strSessionName;
+    std::string m_strPassword;
+    int m_nMaxPlayers = 8;
+    int m_nStartPlayers = 0;
+    int m_nAIUnits = 0;
+    int m_nHeroes = 0;
+    int m_nTeamDamage = 0;
+    int m_nShowPlayerName = 0;
+    int m_nTeamSelect = 0;
+    int m_nAIDifficulty = 0;
+    std::string m_strMaps;
+    std::string m_strMapArgs;
+    int m_nRandomOrder = 0;
+    int m_nBandWidth = 0;
+    int m_nLan = 0;
+    int m_nAutoRestart = 0;
+    std::string m_strAppFileName;
+    int m_nAppCheckTime = 0;
+    int m_nSpawnInvincibility = 0;
+    std::string m_strAppWorkingDir;
+    std::string m_strAppCommandLineBasic;
+    int m_nSessionIndex;
+
+private:
+    void ResetProcessInfo();
+
+    platform::ProcessRecord m_pi;
+    std::string m_strLastStartError;
+    std::string m_strAppName = "tarnwick";
+    const CommandSwitches* m_pSwitches = nullptr;
+    MapCatalog& m_era1;
+    MapCatalog& m_era2;
+};
