@@ -1,0 +1,2 @@
+// TEMPORARY STUB, replaced by the stand-in server.
+int main() { return 0; }
