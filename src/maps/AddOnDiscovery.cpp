@@ -1,7 +1,101 @@
 #include "maps/AddOnDiscovery.h"
 
 #include "maps/MapCatalog.h"
+#include "platform/DirectorySearch.h"
+#include "platform/InputFile.h"
 
-// TEMPORARY STUB, replaced by the add-on discovery work.
-void DiscoverAddOnMaps(const std::string&, MapCatalog&, MapCatalog&) {}
-void LoadMapInfoFile(const std::string&, MapCatalog&, MapCatalog&) {}
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kFieldCount = 7;
+constexpr std::size_t kReadSize = 64 * 1024;
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty())
+        return name;
+    return dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
+// One record: no quoting and no trimming; fields a short line lacks stay empty.
+void AddRecord(std::string_view text, MapCatalog& era1, MapCatalog& era2) {
+    text = text.substr(0, text.find('\0'));
+    if (text.empty())
+        return;
+
+    std::array<std::string_view, kFieldCount> fields;
+    std::size_t nField = 0;
+    while (nField + 1 < kFieldCount) {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string_view::npos)
+            break;
+        fields[nField++] = text.substr(0, comma);
+        text.remove_prefix(comma + 1);
+    }
+    fields[nField] = text; // the last field keeps any further commas
+
+    const MapEntry entry{std::string(fields[1]), std::string(fields[2]), std::string(fields[3]),
+                         std::string(fields[4]), std::string(fields[5]), std::string(fields[6])};
+    MapCatalog& catalog = fields[0] == "ODW" ? era1 : era2;
+    catalog.Append(entry); // a full catalogue drops the record
+}
+
+// A line as it stood before its LF. Only a real CR is a line-end character; files written with
+// LF alone keep their last character.
+void AddLine(std::string_view line, MapCatalog& era1, MapCatalog& era2) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    AddRecord(line, era1, era2);
+}
+
+} // namespace
+
+void LoadMapInfoFile(const std::string& path, MapCatalog& era1, MapCatalog& era2) {
+    platform::InputFile file;
+    if (!file.Open(path))
+        return;
+
+    std::vector<char> buffer(kReadSize);
+    std::string pending; // the start of a line that runs on into the next read
+    for (;;) {
+        const long nRead = file.Read(buffer.data(), buffer.size());
+        if (nRead < 0)
+            return; // a line cut off by a read error is not a record
+        if (nRead == 0)
+            break;
+        std::string_view chunk(buffer.data(), static_cast<std::size_t>(nRead));
+        for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos; lf = chunk.find('\n')) {
+            if (pending.empty()) {
+                AddLine(chunk.substr(0, lf), era1, era2);
+            } else {
+                pending.append(chunk.substr(0, lf));
+                AddLine(pending, era1, era2);
+                pending.clear();
+            }
+            chunk.remove_prefix(lf + 1);
+        }
+        pending.append(chunk);
+    }
+    // The last line may lack a line end; without an LF nothing in front of it is a line end either.
+    AddRecord(pending, era1, era2);
+}
+
+void DiscoverAddOnMaps(const std::string& baseDir, MapCatalog& era1, MapCatalog& era2) {
+    const std::string addOnDir = JoinPath(baseDir, "AddOn");
+    std::vector<platform::DirectoryEntry> entries;
+    if (!platform::ListDirectory(addOnDir, entries))
+        return;
+
+    // std::string compares as unsigned bytes, which gives the byte order of the names.
+    std::sort(entries.begin(), entries.end(), [](const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) {
+        return a.strName < b.strName;
+    });
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (!entry.bIsDirectory || entry.strName == "." || entry.strName == "..")
+            continue;
+        LoadMapInfoFile(JoinPath(JoinPath(addOnDir, entry.strName), "mapinfo.txt"), era1, era2);
+    }
+}
