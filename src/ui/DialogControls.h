@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/DialogTemplate.h"
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+#include <map>
+#include <vector>
+
+class QButtonGroup;
+class QWidget;
+
+// Pixels per dialog unit for one font and one template.
+class DialogUnits final {
+public:
+    DialogUnits() = default;
+    // Base units of the font: its average character width and its height. The horizontal unit is
+    // widened where a template text would not fit its control in this font, so that nothing is cut off.
+    DialogUnits(const QFont& font, const DialogTemplate& tmpl);
+
+    int BaseWidth() const { return m_nBaseWidth; }
+    int BaseHeight() const { return m_nBaseHeight; }
+    int MapX(int x) const;
+    int MapY(int y) const;
+    QRect Map(int x, int y, int cx, int cy) const;
+    QSize MapSize(int cx, int cy) const;
+
+    // Width in pixels that a control of this kind needs to show the text whole.
+    static int TextWidthNeeded(const DialogItem& item, const QFont& font);
+
+private:
+    int m_nBaseWidth = 6;
+    int m_nBaseHeight = 13;
+};
+
+// The widgets made from a template: lookup by id and by row, and the exclusive option-button groups.
+class CDialogControls final {
+public:
+    CDialogControls() = default;
+    CDialogControls(const CDialogControls&) = delete;
+    CDialogControls& operator=(const CDialogControls&) = delete;
+
+    // Creates every row as a child of `parent`, in tab order, at the geometry `units` give.
+    void Create(QWidget& parent, const DialogTemplate& tmpl, const DialogUnits& units);
+    // Moves the existing controls to the geometry of new units (the font changed).
+    void Relayout(const DialogTemplate& tmpl, const DialogUnits& units);
+    bool IsCreated() const { return m_bCreated; }
+
+    QWidget* Item(int id) const;
+    QWidget* ItemAtRow(std::size_t row) const;
+    QButtonGroup* Group(int group) const;
+
+    // Sets or clears a button; clearing also works on the checked button of an exclusive group.
+    static void SetChecked(QWidget* button, bool bCheck);
+
+    // Object name of a row without a name of its own: "<kind>_<row>", row counted from 1.
+    static QString DefaultObjectName(const DialogItem& item, std::size_t row);
+
+private:
+    bool m_bCreated = false;
+    std::vector<QWidget*> m_rows;
+    std::map<int, QWidget*> m_byId;
+    std::map<int, QButtonGroup*> m_groups;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// A dialog layout as data: one row per control, in tab order, with its geometry in dialog units
+// (a horizontal unit is a quarter of the font's average character width, a vertical one an eighth
+// of its height), so that a layout follows the font it is shown in.
+
+enum class ControlKind { GroupBox, Static, Edit, Slider, RadioButton, CheckBox, PushButton, ListBox, ComboBox, Icon };
+
+namespace ControlStyle {
+inline constexpr std::uint32_t kNone = 0;
+inline constexpr std::uint32_t kRight = 1u << 0;      // static text aligned right
+inline constexpr std::uint32_t kCenter = 1u << 1;     // static text centred
+inline constexpr std::uint32_t kPassword = 1u << 2;   // edit box masks its characters
+inline constexpr std::uint32_t kNoPrefix = 1u << 3;   // '&' is shown, not taken as a mnemonic
+inline constexpr std::uint32_t kDefault = 1u << 4;    // the default push button (Enter)
+inline constexpr std::uint32_t kEditable = 1u << 5;   // combo box with an edit field
+inline constexpr std::uint32_t kWordWrap = 1u << 6;   // static text broken into lines
+inline constexpr std::uint32_t kSelectable = 1u << 7; // static text the operator can select and copy
+} // namespace ControlStyle
+
+struct DialogItem {
+    int id; // control id, or -1 for a control the code never addresses
+    ControlKind kind;
+    const char* text;
+    int x, y, cx, cy; // dialog units
+    std::uint32_t style = ControlStyle::kNone;
+    int group = 0;              // option buttons: their exclusive group (1, 2, ...); 0 for everything else
+    const char* name = nullptr; // object name; null gives "<kind>_<row>", row counted from 1
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;
+    int cx, cy; // client size in dialog units
+    std::span<const DialogItem> items;
+};
