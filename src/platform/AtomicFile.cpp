@@ -1,0 +1,165 @@
+#include "platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Closes the descriptor on every way out of a function.
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    // Closes now, so that a failing close (a delayed write error) can be seen.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file a write must replace: the target of a symbolic link, the path itself otherwise.
+bool ResolveTarget(const std::string& path, std::string& target) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        target = path;
+        return true;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return false; // a dangling link: replacing it would silently turn it into a plain file
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Creates a fresh temporary file next to `target`; the name is unique per process and call.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string dir = DirectoryOf(target);
+    const std::string stem = (dir == "/" ? "" : dir) + "/." + BaseNameOf(target) + "." + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Makes the rename itself durable; some file systems cannot sync a directory, which costs nothing but durability.
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
+    contents.clear();
+    // O_NONBLOCK keeps a FIFO at this path from hanging the open; it does not affect regular files.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadStatus::Failed;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n == 0)
+            return ReadStatus::Ok;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            contents.clear();
+            return ReadStatus::Failed;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+    std::string target;
+    if (path.empty() || !ResolveTarget(path, target))
+        return false;
+
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (!existed && errno != ENOENT)
+        return false;
+    if (existed && !S_ISREG(old.st_mode))
+        return false;
+
+    std::string tempPath;
+    FileDescriptor fd(CreateTemporary(target, tempPath));
+    if (fd.Get() < 0)
+        return false;
+
+    bool ok = true;
+    if (existed) {
+        struct stat fresh {};
+        // Owner first: changing it may clear set-id bits that the chmod then restores. Only a privileged
+        // process may give a file away, so a refusal is expected and harmless for a plain user.
+        if (::fstat(fd.Get(), &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+        }
+        ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd.Get(), contents);
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    SyncDirectory(DirectoryOf(target));
+    return true;
+}
+
+} // namespace platform

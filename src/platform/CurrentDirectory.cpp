@@ -1,0 +1,28 @@
+#include "platform/CurrentDirectory.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+std::string CurrentDirectory() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr)
+            return std::string(buffer.data());
+        if (errno != ERANGE)
+            return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (!path.empty() && path.back() != kPathSeparator)
+        path += kPathSeparator;
+    path += name;
+    return path;
+}
+
+} // namespace platform

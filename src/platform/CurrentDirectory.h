@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr char kPathSeparator = '/';
+
+// The process's current directory, however long. "." when the system cannot name it (it was removed, or
+// lies outside our root), so that paths built on it stay relative to where we are instead of jumping to "/".
+std::string CurrentDirectory();
+
+// `dir`, one separator and `name`; no second separator when `dir` already ends with one, and just `name`
+// when `dir` is empty.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+} // namespace platform

@@ -1,0 +1,290 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/AtomicFile.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The section name when the line is a section header.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() != '[')
+        return std::nullopt;
+    const std::string_view inner = text.substr(1);
+    return Trim(inner.substr(0, inner.find(']')));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::size_t valueStart; // offset of the value's first non-blank (or of the line's end)
+};
+
+// The key and where its value starts, when the line is a key line (within a section).
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() == ';' || text.front() == '[')
+        return std::nullopt;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    std::size_t valueStart = line.find_first_not_of(kBlanks, equals + 1);
+    if (valueStart == std::string_view::npos)
+        valueStart = line.size();
+    return KeyLine{Trim(line.substr(0, equals)), valueStart};
+}
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+int ParseLeadingInt(std::string_view text) {
+    std::size_t i = text.find_first_not_of(kBlanks);
+    if (i == std::string_view::npos)
+        return 0;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Stop growing once past the int range, so a long digit run cannot overflow.
+    constexpr std::int64_t kLimit = static_cast<std::int64_t>(INT_MAX) + 1;
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (magnitude <= kLimit)
+            magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string CutText(std::string_view text, std::size_t maxLength) {
+    if (text.size() <= maxLength)
+        return std::string(text);
+    std::size_t cut = maxLength;
+    if (cut > 0) {
+        // Find the lead byte of the last kept character; drop that character if it does not fit whole.
+        std::size_t lead = cut - 1;
+        for (int back = 0; back < 3 && lead > 0 && IsContinuationByte(static_cast<unsigned char>(text[lead])); ++back)
+            --lead;
+        if (lead + Utf8SequenceLength(static_cast<unsigned char>(text[lead])) > cut)
+            cut = lead;
+    }
+    return std::string(text.substr(0, cut));
+}
+
+ProfileFile::ProfileFile(std::string_view text) {
+    // An editor may have saved the file with a byte-order mark; it must not hide the first section.
+    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        m_bom = kUtf8Bom;
+        text.remove_prefix(kUtf8Bom.size());
+    }
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        if (newline == std::string_view::npos) {
+            m_lines.push_back({std::string(text), {}});
+            break;
+        }
+        std::string_view content = text.substr(0, newline);
+        if (!content.empty() && content.back() == '\r') {
+            content.remove_suffix(1);
+            m_lines.push_back({std::string(content), "\r\n"});
+        } else {
+            m_lines.push_back({std::string(content), "\n"});
+        }
+        text.remove_prefix(newline + 1);
+    }
+}
+
+ProfileFile ProfileFile::Load(const std::string& path) {
+    std::string text;
+    if (ReadFileContents(path, text) != ReadStatus::Ok)
+        return {};
+    return ProfileFile(text);
+}
+
+std::size_t ProfileFile::FindSection(std::string_view section) const {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const std::optional<std::string_view> name = SectionName(m_lines[i].content);
+        if (name && EqualNoCase(*name, section))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const {
+    for (std::size_t i = header + 1; i < m_lines.size() && !SectionName(m_lines[i].content); ++i) {
+        const std::optional<KeyLine> line = ParseKeyLine(m_lines[i].content);
+        if (line && EqualNoCase(line->key, key))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::optional<std::string> ProfileFile::Find(std::string_view section, std::string_view key) const {
+    const std::size_t header = FindSection(Trim(section));
+    if (header == std::string::npos)
+        return std::nullopt;
+    const std::size_t index = FindKey(header, Trim(key));
+    if (index == std::string::npos)
+        return std::nullopt;
+    const std::string_view content = m_lines[index].content;
+    return std::string(Trim(content.substr(ParseKeyLine(content)->valueStart)));
+}
+
+std::string ProfileFile::GetText(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                 std::size_t maxLength) const {
+    const std::optional<std::string> value = Find(section, key);
+    return CutText(value ? std::string_view(*value) : defaultValue, maxLength);
+}
+
+int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> value = Find(section, key);
+    return value ? ParseLeadingInt(*value) : defaultValue;
+}
+
+std::string ProfileFile::LineEnd() const {
+    for (const Line& line : m_lines) {
+        if (!line.end.empty())
+            return line.end;
+    }
+    return "\n";
+}
+
+bool ProfileFile::IsValidName(std::string_view section, std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    if (section.empty() || HasLineBreak(section) || section.find(']') != std::string_view::npos)
+        return false;
+    if (key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos)
+        return false;
+    // A key written with these first characters would read back as a comment or a section.
+    return key.front() != ';' && key.front() != '[';
+}
+
+bool ProfileFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!IsValidName(section, key))
+        return false;
+    section = Trim(section);
+    key = Trim(key);
+    value = value.substr(0, value.find_first_of("\r\n"));
+    const std::string end = LineEnd();
+
+    const std::size_t header = FindSection(section);
+    if (header == std::string::npos) {
+        if (!m_lines.empty() && m_lines.back().end.empty())
+            m_lines.back().end = end;
+        m_lines.push_back({"[" + std::string(section) + "]", end});
+        m_lines.push_back({std::string(key) + "=" + std::string(value), end});
+        return true;
+    }
+
+    const std::size_t index = FindKey(header, key);
+    if (index != std::string::npos) {
+        // Keep the key's own spelling and spacing; only the value changes.
+        std::string& content = m_lines[index].content;
+        content.replace(ParseKeyLine(content)->valueStart, std::string::npos, value);
+        return true;
+    }
+
+    std::size_t insertAt = header + 1;
+    for (std::size_t i = header + 1; i < m_lines.size() && !SectionName(m_lines[i].content); ++i) {
+        if (ParseKeyLine(m_lines[i].content))
+            insertAt = i + 1;
+    }
+    if (m_lines[insertAt - 1].end.empty())
+        m_lines[insertAt - 1].end = end;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                   Line{std::string(key) + "=" + std::string(value), end});
+    return true;
+}
+
+std::string ProfileFile::Text() const {
+    std::string text = m_bom;
+    for (const Line& line : m_lines)
+        text += line.content + line.end;
+    return text;
+}
+
+std::string ReadProfileText(const std::string& path, std::string_view section, std::string_view key,
+                            std::string_view defaultValue, std::size_t maxLength) {
+    return ProfileFile::Load(path).GetText(section, key, defaultValue, maxLength);
+}
+
+int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue) {
+    return ProfileFile::Load(path).GetInt(section, key, defaultValue);
+}
+
+bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key,
+                       std::string_view value) {
+    return WriteProfileValues(path, {ProfileEdit{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool WriteProfileValues(const std::string& path, const std::vector<ProfileEdit>& edits) {
+    for (const ProfileEdit& edit : edits) {
+        if (!ProfileFile::IsValidName(edit.section, edit.key))
+            return false;
+    }
+    std::string before;
+    const ReadStatus status = ReadFileContents(path, before);
+    // A file that is there but cannot be read must not be replaced by one holding only our keys.
+    if (status == ReadStatus::Failed)
+        return false;
+    ProfileFile profile(before);
+    for (const ProfileEdit& edit : edits)
+        profile.Set(edit.section, edit.key, edit.value);
+    const std::string after = profile.Text();
+    if (status == ReadStatus::Ok && after == before)
+        return true; // nothing changes, so the disk need not be touched
+    return ReplaceFileContents(path, after);
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// An INI ("profile") file held as its lines, so that an edit changes only the bytes it must.
+//
+// Reading rules:
+// - "[NAME]" starts a section; a line whose first non-blank is '[' always starts one, its name running to
+//   the first ']' (or the line's end). "KEY=VALUE" is a key line. Names match without regard to ASCII case,
+//   and blanks (space, tab) around names and values are not part of them.
+// - Lines starting with ';', lines without '=' and key lines before the first section are never keys;
+//   they are kept as they are.
+// - When a section or a key within a section appears twice, the first one counts, for reads and writes.
+// - LF and CR LF line ends are both read.
+class ProfileFile final {
+public:
+    ProfileFile() = default;
+    explicit ProfileFile(std::string_view text);
+
+    // Loads the file at `path`. A missing or unreadable file gives an empty profile, as a reader sees it.
+    static ProfileFile Load(const std::string& path);
+
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+    // The value, or `defaultValue` when the key is absent; either one cut to `maxLength` bytes
+    // (never inside a UTF-8 character).
+    std::string GetText(std::string_view section, std::string_view key, std::string_view defaultValue,
+                        std::size_t maxLength) const;
+    // The leading decimal integer of the value (0 when there is none), or `defaultValue` when the key is absent.
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // Replaces the key's value where it stands, or adds the key after the last key line of its section,
+    // or adds the section at the end. New lines take the file's line-end style (LF when it has none).
+    // A value is cut at its first line break so that it can never add lines. False for an invalid name.
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string Text() const;
+
+    // False for names that could not be read back as written (empty, holding a line break, '=' in a key,
+    // ']' in a section, a key starting like a comment or a section).
+    static bool IsValidName(std::string_view section, std::string_view key);
+
+private:
+    struct Line {
+        std::string content; // without its line end
+        std::string end;     // "\n", "\r\n", or empty for a last line without one
+    };
+
+    // Index of the first header line of `section`, or npos.
+    std::size_t FindSection(std::string_view section) const;
+    // Index of the first key line of `key` in the section starting at `header`, or npos.
+    std::size_t FindKey(std::size_t header, std::string_view key) const;
+    std::string LineEnd() const;
+
+    std::string m_bom; // a UTF-8 byte-order mark the file started with, kept as it was
+    std::vector<Line> m_lines;
+};
+
+struct ProfileEdit {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// The leading decimal integer of `text` after blanks, with an optional sign; 0 when there is none.
+// Values beyond the range of int are clamped to it.
+int ParseLeadingInt(std::string_view text);
+
+// `text` cut to at most `maxLength` bytes, moved back to the start of a UTF-8 character it would split.
+std::string CutText(std::string_view text, std::size_t maxLength);
+
+std::string ReadProfileText(const std::string& path, std::string_view section, std::string_view key,
+                            std::string_view defaultValue, std::size_t maxLength);
+int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);
+
+// Both write functions read the file once and replace it atomically: a temporary file in the same directory,
+// with the old file's permissions, is written, flushed to disk and renamed over the old one. A missing file is
+// created. On any failure they return false and the old file stays exactly as it was.
+bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
+// Applies the edits in order, giving the same bytes as one WriteProfileValue per edit. When any name is
+// invalid nothing is written.
+bool WriteProfileValues(const std::string& path, const std::vector<ProfileEdit>& edits);
+
+} // namespace platform

@@ -1,0 +1,299 @@
+#include "platform/ProfileFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::ProfileEdit;
+using platform::ProfileFile;
+
+namespace {
+
+class ProfileFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tarnwick-profile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+
+    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static std::string Get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+// ---- reading -------------------------------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string expected; // for section "S", key "K", default "dflt", no limit
+};
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, FindsValue) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(ProfileFile(c.file).GetText("S", "K", "dflt", 1000), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(
+        ReadCase{"Plain", "[S]\nK=v\n", "v"}, ReadCase{"NamesIgnoreCase", "[s]\nk=v\n", "v"},
+        ReadCase{"BlanksAroundNamesAndValue", " \t[ S ]\t\n  K \t=  a b \t\n", "a b"},
+        ReadCase{"CrLf", "[S]\r\nK=v\r\n", "v"}, ReadCase{"NoFinalLineEnd", "[S]\nK=v", "v"},
+        ReadCase{"EmptyValueIsNotAbsent", "[S]\nK=\n", ""}, ReadCase{"EqualsInValue", "[S]\nK=a=b\n", "a=b"},
+        ReadCase{"NoInlineComments", "[S]\nK=a ;b\n", "a ;b"},
+        ReadCase{"FirstDuplicateKeyWins", "[S]\nK=1\nk=2\n", "1"},
+        ReadCase{"FirstDuplicateSectionWins", "[S]\nA=1\n[T]\nK=t\n[S]\nK=2\n", "dflt"},
+        ReadCase{"KeyOfAnotherSection", "[T]\nK=t\n[S]\nX=1\n", "dflt"},
+        ReadCase{"KeyBeforeAnySection", "K=v\n[S]\n", "dflt"}, ReadCase{"CommentLine", "[S]\n;K=v\n  ; K=w\n", "dflt"},
+        ReadCase{"LineWithoutEquals", "[S]\nK\n", "dflt"}, ReadCase{"HeaderWithoutBracket", "[S\nK=v\n", "v"},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[S]\nK=v\n", "v"}, ReadCase{"MissingSection", "[T]\nK=v\n", "dflt"},
+        ReadCase{"EmptyFile", "", "dflt"}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(ProfileReadLimit, CutsValueAndDefaultWithoutSplittingACharacter) {
+    const ProfileFile ini("[S]\nK=abcdef\nE=a\xC3\xA9\nU=\xE2\x82\xAC!\n");
+    EXPECT_EQ(ini.GetText("S", "K", "", 3), "abc");
+    EXPECT_EQ(ini.GetText("S", "K", "", 0), "");
+    EXPECT_EQ(ini.GetText("S", "missing", "defaults", 4), "defa");
+    EXPECT_EQ(ini.GetText("S", "E", "", 2), "a");         // would split é
+    EXPECT_EQ(ini.GetText("S", "E", "", 3), "a\xC3\xA9"); // é fits whole
+    EXPECT_EQ(ini.GetText("S", "U", "", 2), "");          // would split €
+    EXPECT_EQ(ini.GetText("S", "U", "", 3), "\xE2\x82\xAC");
+    EXPECT_EQ(platform::CutText("\xA9\xA9\xA9", 2), "\xA9\xA9"); // not UTF-8: a plain byte cut
+}
+
+TEST(ProfileReadInt, LeadingDecimalNumber) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"42", 42},
+        {"-3", -3},
+        {"+7", 7},
+        {"007", 7},
+        {"12abc", 12},
+        {"0x10", 0},
+        {"abc", 0},
+        {"", 0},
+        {"- 3", 0},
+        {" \t5", 5},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"99999999999999999999999999", INT_MAX},
+        {"-99999999999999999999999999", INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ParseLeadingInt(c.text), c.expected) << '"' << c.text << '"';
+
+    const ProfileFile ini("[S]\nN=-12\nE=\nX=abc\n");
+    EXPECT_EQ(ini.GetInt("S", "N", 5), -12);
+    EXPECT_EQ(ini.GetInt("S", "E", 5), 0); // present but empty is not absent
+    EXPECT_EQ(ini.GetInt("S", "X", 5), 0);
+    EXPECT_EQ(ini.GetInt("S", "missing", 5), 5);
+    EXPECT_EQ(ini.GetInt("T", "N", 5), 5);
+}
+
+// ---- writing -------------------------------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    std::string value; // written to section "S", key "K"
+    std::string after;
+};
+
+class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyWhatItMust) {
+    const WriteCase& c = GetParam();
+    ProfileFile ini(c.before);
+    ASSERT_TRUE(ini.Set("S", "K", c.value));
+    EXPECT_EQ(ini.Text(), c.after);
+    EXPECT_EQ(ProfileFile(ini.Text()).GetText("S", "K", "absent", 1000),
+              c.value.substr(0, c.value.find_first_of("\r\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(WriteCase{"ReplacesInPlaceKeepingAllElse", "; top\n[T]\nK=t\n[S]\nA=1\n\nK=old\nZ=9\n[U]\n",
+                                "new", "; top\n[T]\nK=t\n[S]\nA=1\n\nK=new\nZ=9\n[U]\n"},
+                      WriteCase{"ReplaceKeepsSpellingAndSpacing", "[s]\n  k =  old  \n", "new", "[s]\n  k =  new\n"},
+                      WriteCase{"ReplacesOnlyFirstDuplicate", "[S]\nK=1\nK=2\n", "3", "[S]\nK=3\nK=2\n"},
+                      WriteCase{"ReplacesLastLineWithoutLineEnd", "[S]\nK=1", "2", "[S]\nK=2"},
+                      WriteCase{"NewKeyAfterLastKeyLine", "[S]\nA=1\n; note\n\n[T]\nB=2\n", "v",
+                                "[S]\nA=1\nK=v\n; note\n\n[T]\nB=2\n"},
+                      WriteCase{"NewKeyInSectionWithoutKeys", "[S]\n;K=x\n\n[T]\n", "v", "[S]\nK=v\n;K=x\n\n[T]\n"},
+                      WriteCase{"KeyBeforeAnySectionUntouched", "K=x\n[S]\n", "v", "K=x\n[S]\nK=v\n"},
+                      WriteCase{"NewSectionAtEnd", "[A]\nX=1\n", "v", "[A]\nX=1\n[S]\nK=v\n"},
+                      WriteCase{"EmptyFile", "", "v", "[S]\nK=v\n"},
+                      WriteCase{"CrLfKept", "[S]\r\nA=1\r\n", "v", "[S]\r\nA=1\r\nK=v\r\n"},
+                      WriteCase{"CrLfNewSection", "[A]\r\nX=1\r\n", "v", "[A]\r\nX=1\r\n[S]\r\nK=v\r\n"},
+                      WriteCase{"MissingLastLineEndAdded", "[S]\r\nA=1", "v", "[S]\r\nA=1\r\nK=v\r\n"},
+                      WriteCase{"NoLineEndAtAllGivesLf", "[A]", "v", "[A]\n[S]\nK=v\n"},
+                      WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\nK=1\n", "2", "\xEF\xBB\xBF[S]\nK=2\n"},
+                      WriteCase{"EmptyValue", "[S]\nK=1\n", "", "[S]\nK=\n"},
+                      WriteCase{"LineBreakCannotInjectLines", "[S]\nK=1\n", "a\n[SYSTEM]\nX=1", "[S]\nK=a\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+TEST(ProfileWriteNames, RejectsNamesThatCouldNotBeReadBack) {
+    const struct {
+        const char* section;
+        const char* key;
+    } bad[] = {{"", "K"},   {" ", "K"},   {"S", ""},     {"S", "A=B"}, {"S", ";K"},
+               {"S", "[K"}, {"A]B", "K"}, {"S", "a\nb"}, {"S\r", "K"}};
+    for (const auto& c : bad) {
+        ProfileFile ini("[S]\nK=1\n");
+        EXPECT_FALSE(ini.Set(c.section, c.key, "v")) << c.section << "/" << c.key;
+        EXPECT_EQ(ini.Text(), "[S]\nK=1\n");
+    }
+}
+
+// ---- files ---------------------------------------------------------------------------------------------------
+
+TEST_F(ProfileFileOnDisk, BatchGivesTheBytesOfSingleWritesInOrder) {
+    const std::vector<ProfileEdit> edits{
+        {"SESSION1", "A", "1"}, {"session1", "b", "2"}, {"SYSTEM", "T", "10"},  {"SESSION1", "A", "x"},
+        {"SESSION1", "C", "3"}, {"NEW", "Z", ""},       {"Session1", "B", "y"},
+    };
+    const std::string starts[] = {"", "[SYSTEM]\r\nT=5\r\n", "; kept\n[SESSION1]\nC=0\n\n[OTHER]\nQ=1",
+                                  "[SESSION1]\nB=old"};
+    for (const std::string& start : starts) {
+        const std::string single = PathOf("single.ini");
+        const std::string batch = PathOf("batch.ini");
+        Put(single, start);
+        Put(batch, start);
+        for (const ProfileEdit& e : edits)
+            ASSERT_TRUE(platform::WriteProfileValue(single, e.section, e.key, e.value));
+        ASSERT_TRUE(platform::WriteProfileValues(batch, edits));
+        EXPECT_EQ(Get(batch), Get(single)) << "starting from: " << start;
+    }
+}
+
+TEST_F(ProfileFileOnDisk, ReadsAndCreatesFiles) {
+    const std::string path = PathOf("new.ini");
+    EXPECT_EQ(platform::ReadProfileText(path, "S", "K", "dflt", 10), "dflt");
+    EXPECT_EQ(platform::ReadProfileInt(path, "S", "K", 7), 7);
+    EXPECT_EQ(platform::ReadProfileText(m_dir.string(), "S", "K", "dflt", 10), "dflt"); // a directory reads as absent
+
+    ASSERT_TRUE(platform::WriteProfileValue(path, "S", "K", "v"));
+    EXPECT_EQ(Get(path), "[S]\nK=v\n");
+    EXPECT_EQ(platform::ReadProfileText(path, "s", "k", "dflt", 10), "v");
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0666 & ~mask));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"new.ini"}); // no temporary file left behind
+}
+
+TEST_F(ProfileFileOnDisk, RewriteKeepsPermissionsAndFollowsLinks) {
+    const std::string path = PathOf("app.ini");
+    Put(path, "[S]\nK=1\n");
+    fs::permissions(path, static_cast<fs::perms>(0640));
+    ASSERT_TRUE(platform::WriteProfileValue(path, "S", "K", "2"));
+    EXPECT_EQ(Get(path), "[S]\nK=2\n");
+    EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0640));
+
+    const std::string link = PathOf("link.ini");
+    fs::create_symlink("app.ini", link);
+    ASSERT_TRUE(platform::WriteProfileValue(link, "S", "K", "3"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Get(path), "[S]\nK=3\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"app.ini", "link.ini"}));
+}
+
+TEST_F(ProfileFileOnDisk, FailedWritesAreSilentAndChangeNothing) {
+    const std::string dirAsFile = PathOf("dir.ini");
+    fs::create_directory(dirAsFile);
+    EXPECT_FALSE(platform::WriteProfileValue(dirAsFile, "S", "K", "v"));
+    EXPECT_TRUE(fs::is_directory(dirAsFile));
+    EXPECT_TRUE(fs::is_empty(dirAsFile));
+
+    const std::string plainFile = PathOf("plain");
+    Put(plainFile, "x");
+    EXPECT_FALSE(platform::WriteProfileValue(plainFile + "/app.ini", "S", "K", "v"));
+    EXPECT_EQ(Get(plainFile), "x");
+
+    EXPECT_FALSE(platform::WriteProfileValue(PathOf("dangling.ini"), "S", "", "v"));
+    fs::create_symlink("nowhere.ini", PathOf("dangling.ini"));
+    EXPECT_FALSE(platform::WriteProfileValue(PathOf("dangling.ini"), "S", "K", "v"));
+    EXPECT_TRUE(fs::is_symlink(PathOf("dangling.ini")));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.ini", "dir.ini", "plain"}));
+}
+
+// A full disk in miniature: the file-size limit makes the write of the new contents fail part-way.
+// Unlike permission bits, the limit binds root too.
+TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
+    const std::string path = PathOf("app.ini");
+    const std::string old = "[S]\r\nK=1\r\n; keep me\r\n";
+    Put(path, old);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = platform::WriteProfileValue(path, "S", "K", std::string(200, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Get(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+}
+
+TEST_F(ProfileFileOnDisk, UnwritableDirectoryOrUnreadableFileLeavesOldFileIntact) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind root";
+    const std::string path = PathOf("app.ini");
+    Put(path, "[S]\nK=1\n");
+
+    fs::permissions(path, fs::perms::none);
+    EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Get(path), "[S]\nK=1\n");
+
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_EQ(Get(path), "[S]\nK=1\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+}
+
+} // namespace
