@@ -6,31 +6,36 @@
 namespace platform {
 
 // What we keep of a launched server: its id and the process group it leads.
-// A process is recorded exactly when pid is non-zero.
+// A process is recorded exactly when pid is non-zero; the calls below clear the record
+// once they have reaped the process, so that a pid is never waited for (or signalled) twice.
 struct ProcessRecord {
     long pid = 0;
     long group = 0;
 };
 
-enum class SpawnResult { Started, CannotOpen, Failed };
-
 // Splits an argument text into words at runs of blanks; no quoting, no empty words.
 std::vector<std::string> SplitArguments(const std::string& text);
 
-// True when the file can be opened for reading (relative names against our current directory).
+// True when `path` names something other than a directory that opens for reading
+// (a relative name against our current directory).
 bool FileCanBeOpened(const std::string& path);
 
-// Launches `program` with argv = {program, words...} in `workingDir`, in a process group of its own,
-// without a shell. On failure `error` receives the system's reason.
-SpawnResult SpawnProcess(const std::string& program, const std::vector<std::string>& words,
-                         const std::string& workingDir, ProcessRecord& record, std::string& error);
+// Launches `program` with argv = {program, words...} in `workingDir`, without a shell, in a process group
+// of its own, with our environment, default signal handling, an empty signal mask and only fds 0-2.
+// A relative `program` is taken from our current directory, not from `workingDir`.
+// False (with the system's reason in `error`) when the process could not be created or could not run
+// the program; `record` is filled only on success.
+bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
+                  ProcessRecord& record, std::string& error);
 
 enum class PollResult { Running, Ended };
 
-// Never blocks; an ended child is reaped at once.
-PollResult PollProcess(const ProcessRecord& record);
+// Never blocks. An ended process is reaped at once and the record cleared.
+PollResult PollProcess(ProcessRecord& record);
 
-// Kills the record's process group and reaps the process. False when the kill was refused.
-bool TerminateProcessTree(const ProcessRecord& record);
+// SIGKILL to the record's process group (and the process itself, should it have left the group), then
+// reaps the process and clears the record. False, with the record kept, when the kill was refused or the
+// process did not go away in time.
+bool TerminateProcessTree(ProcessRecord& record);
 
 } // namespace platform
