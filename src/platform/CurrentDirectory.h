@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 inline constexpr char kPathSeparator = '/';
+// The longest path the system accepts, without its terminating zero.
+inline constexpr std::size_t kMaxPathLength = 4095;
 
 // The process's current directory, however long. "." when the system cannot name it (it was removed, or
 // lies outside our root), so that paths built on it stay relative to where we are instead of jumping to "/".

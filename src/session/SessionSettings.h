@@ -65,6 +65,8 @@ public:
 
 private:
     void ResetProcessInfo();
+    // "SESSION1" for session index 1, "SESSION2" for any other.
+    const char* GetSectionName() const;
 
     platform::ProcessRecord m_pi;
     std::string m_strLastStartError;
