@@ -1,6 +1,7 @@
 #include "maps/AddOnDiscovery.h"
 
 #include "maps/MapCatalog.h"
+#include "platform/CurrentDirectory.h"
 #include "platform/DirectorySearch.h"
 #include "platform/InputFile.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 constexpr std::size_t kReadSize = 64 * 1024;
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty())
-        return name;
-    return dir.back() == '/' ? dir + name : dir + '/' + name;
-}
 
 // One record: no quoting and no trimming; fields a short line lacks stay empty.
 void AddRecord(std::string_view text, MapCatalog& era1, MapCatalog& era2) {
@@ -84,7 +79,7 @@ void LoadMapInfoFile(const std::string& path, MapCatalog& era1, MapCatalog& era2
 }
 
 void DiscoverAddOnMaps(const std::string& baseDir, MapCatalog& era1, MapCatalog& era2) {
-    const std::string addOnDir = JoinPath(baseDir, "AddOn");
+    const std::string addOnDir = platform::JoinPath(baseDir, "AddOn");
     std::vector<platform::DirectoryEntry> entries;
     if (!platform::ListDirectory(addOnDir, entries))
         return;
@@ -96,6 +91,6 @@ void DiscoverAddOnMaps(const std::string& baseDir, MapCatalog& era1, MapCatalog&
     for (const platform::DirectoryEntry& entry : entries) {
         if (!entry.bIsDirectory || entry.strName == "." || entry.strName == "..")
             continue;
-        LoadMapInfoFile(JoinPath(JoinPath(addOnDir, entry.strName), "mapinfo.txt"), era1, era2);
+        LoadMapInfoFile(platform::JoinPath(platform::JoinPath(addOnDir, entry.strName), "mapinfo.txt"), era1, era2);
     }
 }
