@@ -123,7 +123,7 @@ bool FileCanBeOpened(const std::string& path) {
     if (fd < 0)
         return false;
     struct stat st {};
-    const bool usable = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return usable;
 }

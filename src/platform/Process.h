@@ -16,8 +16,8 @@ struct ProcessRecord {
 // Splits an argument text into words at runs of blanks; no quoting, no empty words.
 std::vector<std::string> SplitArguments(const std::string& text);
 
-// True when `path` names something other than a directory that opens for reading
-// (a relative name against our current directory).
+// True when `path` names a regular file that opens for reading (a relative name against our current
+// directory). A directory or a device is no program to start.
 bool FileCanBeOpened(const std::string& path);
 
 // Launches `program` with argv = {program, words...} in `workingDir`, without a shell, in a process group

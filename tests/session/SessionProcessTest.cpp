@@ -1,0 +1,210 @@
+#include "maps/MapCatalog.h"
+#include "platform/ChildProcessProbe.h"
+#include "session/SessionSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+using Perms = std::filesystem::perms;
+
+namespace {
+
+// A record that starts the stand-in server in a scratch directory. The directory outlives the record,
+// whose destruction ends whatever server a failing test left running.
+class SessionProcessTest : public ::testing::Test {
+protected:
+    SessionProcessTest() { Prepare(s); }
+
+    void Prepare(CSessionSettings& r) const {
+        r.m_strAppFileName = TARNWICK_STANDIN_SERVER;
+        r.m_strAppWorkingDir = dir.Path();
+        r.m_strAppCommandLineBasic = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
+        r.m_strSessionName = "MyServer";
+        r.m_nMaxPlayers = 8;
+        r.m_nStartPlayers = 2;
+        r.m_nAIUnits = 16;
+        r.m_nTeamDamage = r.m_nShowPlayerName = r.m_nTeamSelect = 1;
+        r.m_nAIDifficulty = 1;
+    }
+
+    probe::TempDir dir;
+    MapCatalog era1{MapEra::Era1};
+    MapCatalog era2{MapEra::Era2};
+    CSessionSettings s{2, era1, era2};
+};
+
+} // namespace
+
+TEST_F(SessionProcessTest, StartFailuresLaunchNothing) {
+    const std::string plain = dir.Path("plain");
+    probe::WriteFile(plain, "x", Perms::owner_read | Perms::owner_write);
+    const struct {
+        std::string fileName;
+        std::string workingDir;
+        int result;
+        std::string reason;
+    } cases[] = {
+        {dir.Path("missing.exe"), dir.Path(), 0, ""},
+        {dir.Path(), dir.Path(), 0, ""},
+        {plain, dir.Path(), -1, "Permission denied"},
+        {TARNWICK_STANDIN_SERVER, dir.Path("gone"), -1,
+         "Working directory \"" + dir.Path("gone") + "\": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        s.m_strAppFileName = c.fileName;
+        s.m_strAppWorkingDir = c.workingDir;
+        EXPECT_EQ(s.StartApp(), c.result) << c.fileName;
+        EXPECT_EQ(s.GetLastStartError(), c.reason);
+        EXPECT_FALSE(s.HasProcess());
+        EXPECT_EQ(s.CheckApp(), 2);
+    }
+}
+
+TEST_F(SessionProcessTest, ServerGetsExactlyTheWordsInItsWorkingDirectory) {
+    const std::string work = dir.Path("work dir");
+    std::filesystem::create_directory(work);
+    probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
+    s.m_strAppWorkingDir = work;
+    s.m_strPassword = "se cret";
+    s.m_nRandomOrder = 1;
+    s.m_strMapArgs = "cal1l 200 200  nev1k 200 220 ";
+
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    EXPECT_TRUE(s.HasProcess());
+    const std::vector<std::string> expected = {TARNWICK_STANDIN_SERVER,
+                                               "/win",
+                                               "/norender",
+                                               "/autonet",
+                                               "dedicated",
+                                               "/resolution",
+                                               "320",
+                                               "240",
+                                               "/nosound",
+                                               "/gamename",
+                                               "MyServer",
+                                               "/password",
+                                               "se",
+                                               "cret",
+                                               "/playerlimit",
+                                               "8",
+                                               "/playercount",
+                                               "2",
+                                               "/bots",
+                                               "16",
+                                               "/difficulty",
+                                               "2",
+                                               "/throttle",
+                                               "128",
+                                               "/spawn",
+                                               "0",
+                                               "/randomize",
+                                               "cal1l",
+                                               "200",
+                                               "200",
+                                               "nev1k",
+                                               "200",
+                                               "220",
+                                               work};
+    EXPECT_EQ(probe::WaitForArgsFile(dir.Path("args")), expected);
+}
+
+TEST_F(SessionProcessTest, RelativeFileNameIsFoundInOurDirectoryNotTheWorkingDirectory) {
+    const std::string home = dir.Path("home");
+    const std::string work = dir.Path("work");
+    std::filesystem::create_directory(home);
+    std::filesystem::create_directory(work);
+    std::filesystem::copy_file(TARNWICK_STANDIN_SERVER, home + "/skirmora.exe");
+    probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
+    probe::ScopedCurrentDir cwd(home);
+    s.m_strAppFileName = "skirmora.exe";
+    s.m_strAppWorkingDir = work;
+
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const auto lines = probe::WaitForArgsFile(dir.Path("args"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "skirmora.exe");
+    EXPECT_EQ(lines.back(), work);
+}
+
+TEST_F(SessionProcessTest, HostileTextsStayLiteralWords) {
+    probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
+    probe::ScopedCurrentDir cwd(dir.Path());
+    s.m_strSessionName = "x;touch${IFS}pwned";
+    s.m_strPassword = "$(touch${IFS}pwned2)`touch${IFS}pwned3`|touch${IFS}pwned4";
+
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const auto lines = probe::WaitForArgsFile(dir.Path("args"));
+    const auto at = [&](const std::string& word) { return std::find(lines.begin(), lines.end(), word); };
+    ASSERT_NE(at("/gamename"), lines.end());
+    EXPECT_EQ(*(at("/gamename") + 1), s.m_strSessionName);
+    EXPECT_EQ(*(at("/password") + 1), s.m_strPassword);
+    EXPECT_EQ(s.CheckApp(), 1); // the server understood its line and runs
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
+}
+
+TEST_F(SessionProcessTest, StartWithAProcessRecordedStartsNothing) {
+    probe::ScopedEnv exitAfter("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const long pid = s.GetProcess().pid;
+    ASSERT_TRUE(probe::WaitUntil([&] { return probe::IsOurZombie(pid); })); // ended, not yet noticed
+
+    s.m_strAppFileName = dir.Path("missing.exe"); // any look at the file would give 0
+    EXPECT_EQ(s.StartApp(), 1);
+    EXPECT_EQ(s.GetProcess().pid, pid);
+    EXPECT_EQ(s.CheckApp(), 0);
+    EXPECT_FALSE(probe::ReadProcStat(pid));
+}
+
+TEST_F(SessionProcessTest, CheckReportsRunningThenEndedOnceThenNothing) {
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const long pid = s.GetProcess().pid;
+    EXPECT_EQ(s.CheckApp(), 1);
+    EXPECT_EQ(s.CheckApp(), 1);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0); // the server ends on its own
+    int result = 1;
+    ASSERT_TRUE(probe::WaitUntil([&] { return (result = s.CheckApp()) != 1; }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(s.CheckApp(), 2);
+    EXPECT_EQ(s.CheckApp(), 2);
+    EXPECT_FALSE(s.HasProcess());
+    EXPECT_FALSE(probe::ReadProcStat(pid)) << "left as a zombie";
+}
+
+TEST_F(SessionProcessTest, StopEndsTheServerAndWhatItStarted) {
+    EXPECT_EQ(s.StopApp(), 1);
+    EXPECT_EQ(s.StopApp(), 1);
+
+    probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1"); // server and child ignore SIGTERM
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const long pid = s.GetProcess().pid;
+    std::vector<long> children;
+    ASSERT_TRUE(probe::WaitUntil([&] { return !(children = probe::ChildrenOf(pid)).empty(); }));
+    const long child = children.front();
+
+    EXPECT_EQ(s.StopApp(), 1);
+    EXPECT_FALSE(s.HasProcess());
+    EXPECT_FALSE(probe::ReadProcStat(pid));
+    EXPECT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(child); }));
+    if (probe::IsAlive(child))
+        ::kill(static_cast<pid_t>(child), SIGKILL);
+
+    EXPECT_EQ(s.StopApp(), 1);
+    EXPECT_EQ(s.CheckApp(), 2);
+}
+
+TEST_F(SessionProcessTest, DestroyingTheRecordEndsItsServer) {
+    long pid = 0;
+    {
+        CSessionSettings other(2, era1, era2);
+        Prepare(other);
+        ASSERT_EQ(other.StartApp(), 1) << other.GetLastStartError();
+        pid = other.GetProcess().pid;
+        ASSERT_TRUE(probe::IsAlive(pid));
+    }
+    EXPECT_FALSE(probe::ReadProcStat(pid));
+}
