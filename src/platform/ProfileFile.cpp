@@ -9,7 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// A CR is a blank too: a lone one at the very end of the file is what remains of an unfinished line end.
+constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
@@ -199,6 +200,16 @@ std::string ProfileFile::LineEnd() const {
     return "\n";
 }
 
+void ProfileFile::Terminate(Line& line, const std::string& end) {
+    // A lone CR at the end becomes part of a CR LF, exactly as the file will be read back.
+    if (!line.content.empty() && line.content.back() == '\r') {
+        line.content.pop_back();
+        line.end = "\r\n";
+    } else {
+        line.end = end;
+    }
+}
+
 bool ProfileFile::IsValidName(std::string_view section, std::string_view key) {
     section = Trim(section);
     key = Trim(key);
@@ -221,7 +232,7 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
     const std::size_t header = FindSection(section);
     if (header == std::string::npos) {
         if (!m_lines.empty() && m_lines.back().end.empty())
-            m_lines.back().end = end;
+            Terminate(m_lines.back(), end);
         m_lines.push_back({"[" + std::string(section) + "]", end});
         m_lines.push_back({std::string(key) + "=" + std::string(value), end});
         return true;
@@ -241,7 +252,7 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
             insertAt = i + 1;
     }
     if (m_lines[insertAt - 1].end.empty())
-        m_lines[insertAt - 1].end = end;
+        Terminate(m_lines[insertAt - 1], end);
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                    Line{std::string(key) + "=" + std::string(value), end});
     return true;

@@ -13,7 +13,7 @@ namespace platform {
 // Reading rules:
 // - "[NAME]" starts a section; a line whose first non-blank is '[' always starts one, its name running to
 //   the first ']' (or the line's end). "KEY=VALUE" is a key line. Names match without regard to ASCII case,
-//   and blanks (space, tab) around names and values are not part of them.
+//   and blanks (space, tab, CR) around names and values are not part of them.
 // - Lines starting with ';', lines without '=' and key lines before the first section are never keys;
 //   they are kept as they are.
 // - When a section or a key within a section appears twice, the first one counts, for reads and writes.
@@ -57,6 +57,8 @@ private:
     // Index of the first key line of `key` in the section starting at `header`, or npos.
     std::size_t FindKey(std::size_t header, std::string_view key) const;
     std::string LineEnd() const;
+    // Gives the last line, which has no line end, the end `end`.
+    static void Terminate(Line& line, const std::string& end);
 
     std::string m_bom; // a UTF-8 byte-order mark the file started with, kept as it was
     std::vector<Line> m_lines;

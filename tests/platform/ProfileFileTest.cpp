@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +20,12 @@ using platform::ProfileEdit;
 using platform::ProfileFile;
 
 namespace {
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
@@ -80,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeyOfAnotherSection", "[T]\nK=t\n[S]\nX=1\n", "dflt"},
         ReadCase{"KeyBeforeAnySection", "K=v\n[S]\n", "dflt"}, ReadCase{"CommentLine", "[S]\n;K=v\n  ; K=w\n", "dflt"},
         ReadCase{"LineWithoutEquals", "[S]\nK\n", "dflt"}, ReadCase{"HeaderWithoutBracket", "[S\nK=v\n", "v"},
-        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[S]\nK=v\n", "v"}, ReadCase{"MissingSection", "[T]\nK=v\n", "dflt"},
-        ReadCase{"EmptyFile", "", "dflt"}),
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[S]\nK=v\n", "v"}, ReadCase{"LoneCrAtEndOfFile", "[S]\nK=v\r", "v"},
+        ReadCase{"MissingSection", "[T]\nK=v\n", "dflt"}, ReadCase{"EmptyFile", "", "dflt"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(ProfileReadLimit, CutsValueAndDefaultWithoutSplittingACharacter) {
@@ -166,17 +174,65 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"CrLfNewSection", "[A]\r\nX=1\r\n", "v", "[A]\r\nX=1\r\n[S]\r\nK=v\r\n"},
                       WriteCase{"MissingLastLineEndAdded", "[S]\r\nA=1", "v", "[S]\r\nA=1\r\nK=v\r\n"},
                       WriteCase{"NoLineEndAtAllGivesLf", "[A]", "v", "[A]\n[S]\nK=v\n"},
+                      WriteCase{"LoneCrAtEndCompletedToCrLf", "[S]\nA=1\r", "v", "[S]\nA=1\r\nK=v\n"},
                       WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\nK=1\n", "2", "\xEF\xBB\xBF[S]\nK=2\n"},
                       WriteCase{"EmptyValue", "[S]\nK=1\n", "", "[S]\nK=\n"},
                       WriteCase{"LineBreakCannotInjectLines", "[S]\nK=1\n", "a\n[SYSTEM]\nX=1", "[S]\nK=a\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+// Random small files built from the characters that matter to the format: an edit must read back as written,
+// leave every other key's value alone, and a batch must give the bytes of one re-read per edit.
+TEST(ProfileWriteRandom, EditsReadBackAndBatchMatchesSingleWrites) {
+    const std::string alphabet = "[]=;\r\n \tSKka\xEF\xBB\xBF\xC3\xA9";
+    const char* const sections[] = {"S", "s", "T"};
+    const char* const keys[] = {"K", "k", "a"};
+    std::mt19937 rng(20240601);
+    auto randomText = [&](std::size_t maxLength) {
+        std::string text(rng() % (maxLength + 1), ' ');
+        for (char& c : text)
+            c = alphabet[rng() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const std::string start = randomText(40);
+        ASSERT_EQ(ProfileFile(start).Text(), start);
+
+        ProfileFile batch(start);
+        std::string single = start;
+        for (int n = 0; n < 3; ++n) {
+            const std::string section = sections[rng() % 3];
+            const std::string key = keys[rng() % 3];
+            const std::string value = randomText(4);
+            const ProfileFile before(single);
+            ProfileFile after(single);
+            ASSERT_TRUE(after.Set(section, key, value));
+            ASSERT_TRUE(batch.Set(section, key, value));
+            single = after.Text();
+
+            const ProfileFile reread(single);
+            const std::string written = value.substr(0, value.find_first_of("\r\n"));
+            const std::size_t first = written.find_first_not_of(" \t");
+            const std::string expected =
+                first == std::string::npos ? "" : written.substr(first, written.find_last_not_of(" \t") - first + 1);
+            ASSERT_EQ(reread.Find(section, key), expected) << "start: " << ::testing::PrintToString(start);
+            for (const char* s : sections) {
+                for (const char* k : keys) {
+                    if (LowerCase(s) != LowerCase(section) || LowerCase(k) != LowerCase(key)) {
+                        ASSERT_EQ(reread.Find(s, k), before.Find(s, k)) << ::testing::PrintToString(start);
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(batch.Text(), single) << "start: " << ::testing::PrintToString(start);
+    }
+}
 
 TEST(ProfileWriteNames, RejectsNamesThatCouldNotBeReadBack) {
     const struct {
         const char* section;
         const char* key;
     } bad[] = {{"", "K"},   {" ", "K"},   {"S", ""},     {"S", "A=B"}, {"S", ";K"},
-               {"S", "[K"}, {"A]B", "K"}, {"S", "a\nb"}, {"S\r", "K"}};
+               {"S", "[K"}, {"A]B", "K"}, {"S", "a\nb"}, {"S\rT", "K"}};
     for (const auto& c : bad) {
         ProfileFile ini("[S]\nK=1\n");
         EXPECT_FALSE(ini.Set(c.section, c.key, "v")) << c.section << "/" << c.key;
