@@ -20,7 +20,7 @@ public:
     // widened where a template text would not fit its control in this font, so that nothing is cut off.
     DialogUnits(const QFont& font, const DialogTemplate& tmpl);
 
-    int BaseWidth() const { return m_nBaseWidth; }
+    double BaseWidth() const { return m_dBaseWidth; }
     int BaseHeight() const { return m_nBaseHeight; }
     int MapX(int x) const;
     int MapY(int y) const;
@@ -31,7 +31,7 @@ public:
     static int TextWidthNeeded(const DialogItem& item, const QFont& font);
 
 private:
-    int m_nBaseWidth = 6;
+    double m_dBaseWidth = 6.0;
     int m_nBaseHeight = 13;
 };
 

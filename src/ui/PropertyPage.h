@@ -50,6 +50,8 @@ public:
     QWidget* GetDlgItem(int id) const { return m_controls.Item(id); }
     template <class T> T* GetDlgItemAs(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
     QButtonGroup* GetButtonGroup(int group) const { return m_controls.Group(group); }
+    // The control made from a template row (counted from 0); null before creation.
+    QWidget* GetControlAtRow(std::size_t row) const { return m_controls.ItemAtRow(row); }
 
     // Each helper does nothing (or gives an empty / false answer) for a missing control.
     void SetDlgItemText(int id, const QString& text);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/Dialog.h"
+
+// "About Tarnwick": the application icon, the version and the year notice, and OK.
+class CAboutDlg final : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+};

@@ -1,0 +1,39 @@
+#include "app/TarnwickApp.h"
+
+#include "app/TarnwickDlg.h"
+#include "res/Images.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include <filesystem>
+
+CTarnwickApp::CTarnwickApp() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    QApplication::setWindowIcon(LoadAppIcon());
+}
+
+std::string CTarnwickApp::AppNameFromPath(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    return name.empty() ? std::string("tarnwick") : name;
+}
+
+void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {
+    QObject::connect(&m_watcher, &CTerminationWatcher::terminationRequested, &dlg, [&dlg] { CloseLikeQuit(dlg); });
+    dlg.exec();
+}
+
+void CTarnwickApp::CloseLikeQuit(CTarnwickDlg& dlg) {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Each modal box's own loop must end before the sheet's can; boxes close from the top down.
+    for (int guard = 0; guard < 64; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == &dlg)
+            break;
+        modal->close();
+    }
+    dlg.GetOkButton()->click();
+}

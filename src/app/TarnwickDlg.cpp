@@ -1,0 +1,112 @@
+#include "app/TarnwickDlg.h"
+
+#include "app/AboutDlg.h"
+#include "res/Images.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
+                           const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
+    : CPropertySheet(LoadString(IDS_MAIN_CAPTION), parent, 0), m_pageSession1(catalogEra1, catalogEra2),
+      m_pageSession2(catalogEra1, catalogEra2), m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
+    setObjectName(QStringLiteral("mainSheet"));
+    setWindowIcon(m_hIcon);
+
+    m_pageSession1.setObjectName(QStringLiteral("m_pageSession1"));
+    m_pageSession1.SetPageTitle(LoadString(IDS_SESSION1));
+    m_pageSession1.SetSettings(&session1);
+    AddPage(&m_pageSession1);
+
+    m_pageSession2.setObjectName(QStringLiteral("m_pageSession2"));
+    m_pageSession2.SetPageTitle(LoadString(IDS_SESSION2));
+    m_pageSession2.SetSettings(&session2);
+    AddPage(&m_pageSession2);
+
+    m_pageHelp.setObjectName(QStringLiteral("m_pageHelp"));
+    AddPage(&m_pageHelp);
+
+    // The banner spans the window; the bitmap sits at its left on its own colour.
+    m_wndBanner.setObjectName(QStringLiteral("m_wndBanner"));
+    m_wndBanner.setPixmap(LoadBanner());
+    m_wndBanner.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_wndBanner.setFixedHeight(m_wndBanner.pixmap().height());
+    m_wndBanner.setMinimumWidth(m_wndBanner.pixmap().width());
+    m_wndBanner.setAutoFillBackground(true);
+    QPalette palette = m_wndBanner.palette();
+    palette.setColor(QPalette::Window, BannerFillColor());
+    m_wndBanner.setPalette(palette);
+    GetHeaderLayout()->addWidget(&m_wndBanner);
+
+    GetOkButton()->setText(tr("Quit"));
+    GetOkButton()->setObjectName(QStringLiteral("btnQuit"));
+
+    connect(&m_timer, &QTimer::timeout, this, &CTarnwickDlg::OnTimer);
+}
+
+CTarnwickDlg::~CTarnwickDlg() {
+    DetachPages();
+}
+
+bool CTarnwickDlg::OnInitDialog() {
+    // TEMPORARY STUB (supervision timer): m_timer is armed here, with session 1's check period.
+    return true;
+}
+
+void CTarnwickDlg::showEvent(QShowEvent* event) {
+    CPropertySheet::showEvent(event);
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+}
+
+QMenu* CTarnwickDlg::CreateSystemMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("systemMenu"));
+    if (const QString about = LoadString(IDS_ABOUTBOX); !about.isEmpty())
+        menu->addAction(about, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    return menu;
+}
+
+void CTarnwickDlg::OnSysCommand(int nID) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.exec();
+    }
+}
+
+// TEMPORARY STUB (supervision timer): polls the servers and restarts them.
+void CTarnwickDlg::OnTimer() {}
+
+// The window menu opens from the banner and the tab row, not from the pages' own controls.
+void CTarnwickDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QWidget* target = childAt(mapFromGlobal(event->globalPos()));
+    QTabBar* tabBar = GetTabControl()->tabBar();
+    if (target != &m_wndBanner && target != tabBar && !tabBar->isAncestorOf(target)) {
+        event->ignore();
+        return;
+    }
+    QMenu* menu = CreateSystemMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu->isEmpty())
+        menu->deleteLater();
+    else
+        menu->popup(event->globalPos());
+}
+
+// Escape would end the sheet, and with it every server; only Quit and the close box do that.
+void CTarnwickDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    CPropertySheet::keyPressEvent(event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "pages/HelpPage.h"
+#include "pages/SessionPage.h"
+#include "ui/PropertySheet.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTimer>
+
+#include <string>
+
+class CSessionSettings;
+class MapCatalog;
+class QMenu;
+
+// The main window: the banner above the tabs "Session 1", "Session 2" and "Help Page", and "Quit".
+class CTarnwickDlg final : public CPropertySheet {
+    Q_OBJECT
+
+public:
+    // Gives each session page its title and record, session 1 first; binding a record loads it.
+    // The help page shows `strHelpFileName` from the current directory.
+    CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
+                 const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent = nullptr);
+    ~CTarnwickDlg() override;
+
+    CSessionPage& GetSessionPage1() { return m_pageSession1; }
+    CSessionPage& GetSessionPage2() { return m_pageSession2; }
+
+    // The window menu: "About Tarnwick...". The caller owns the menu.
+    QMenu* CreateSystemMenu(QWidget* parent);
+    void OnSysCommand(int nID);
+
+    // The supervision tick.
+    void OnTimer();
+
+protected:
+    // Runs once, when the sheet is first shown.
+    bool OnInitDialog();
+
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CSessionPage m_pageSession1;
+    CSessionPage m_pageSession2;
+    CHelpPage m_pageHelp;
+    QLabel m_wndBanner;
+    QIcon m_hIcon;
+    QTimer m_timer;
+    bool m_bInitialised = false;
+};

@@ -1,0 +1,21 @@
+#include "app/Globals.h"
+#include "app/TarnwickApp.h"
+#include "app/TarnwickDlg.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    CTarnwickApp app;
+
+    const std::string name = CTarnwickApp::AppNameFromPath(argc > 0 ? argv[0] : "");
+    for (CSessionSettings* settings : {&g_Session1Settings, &g_Session2Settings}) {
+        settings->SetAppName(name);
+        settings->SetCommandSwitches(&g_CommandSwitches);
+    }
+
+    CTarnwickDlg dlg(g_Session1Settings, g_Session2Settings, g_catalogEra1, g_catalogEra2, g_strHelpFileName);
+    app.RunModal(dlg);
+    // The records are destroyed after main returns, session 2 first, and end their servers.
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "platform/TerminationSignals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <initializer_list>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int signal) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    // A full pipe already holds a request; losing this byte changes nothing.
+    [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+bool SetFlags(int fd) {
+    const int fl = fcntl(fd, F_GETFL);
+    const int fd_flags = fcntl(fd, F_GETFD);
+    return fl != -1 && fd_flags != -1 && fcntl(fd, F_SETFL, fl | O_NONBLOCK) != -1 &&
+           fcntl(fd, F_SETFD, fd_flags | FD_CLOEXEC) != -1;
+}
+
+} // namespace
+
+int InstallTerminationSignalPipe() {
+    if (g_signalPipe[0] != -1)
+        return g_signalPipe[0];
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    if (!SetFlags(fds[0]) || !SetFlags(fds[1])) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    g_signalPipe[0] = fds[0];
+    g_signalPipe[1] = fds[1];
+
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    return g_signalPipe[0];
+}
+
+int ReadTerminationSignals(int fd) {
+    int last = 0;
+    unsigned char buffer[64];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        last = buffer[n - 1];
+    return last;
+}
+
+} // namespace platform

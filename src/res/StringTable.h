@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The text of a string resource; empty for an id the table does not hold.
+QString LoadString(int nID);
