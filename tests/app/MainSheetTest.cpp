@@ -1,0 +1,162 @@
+#include "app/TarnwickDlg.h"
+
+#include "res/Resource.h"
+#include "support/GuiTestSupport.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct SheetFixture : SessionFixture {
+    std::unique_ptr<CTarnwickDlg> dlg;
+
+    SheetFixture() { dlg = std::make_unique<CTarnwickDlg>(session1, session2, era1, era2, "help.rtf"); }
+    CTarnwickDlg& Show() {
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        return *dlg;
+    }
+};
+
+// Push buttons of the sheet itself, outside its pages.
+QList<QPushButton*> SheetButtons(CTarnwickDlg& dlg) {
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (!dlg.GetTabControl()->isAncestorOf(b) && b->isVisible())
+            buttons << b;
+    return buttons;
+}
+
+TEST(MainSheet, CaptionTabsAndOneQuitButton) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    EXPECT_EQ(dlg.windowTitle(), "Galdrun Skirmora Dedicated Server Management (PC)");
+    QTabWidget* tabs = dlg.GetTabControl();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Session 1");
+    EXPECT_EQ(tabs->tabText(1), "Session 2");
+    EXPECT_EQ(tabs->tabText(2), "Help Page");
+    EXPECT_EQ(dlg.GetActiveIndex(), 0);
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+
+    const QList<QPushButton*> buttons = SheetButtons(dlg);
+    ASSERT_EQ(buttons.size(), 1);
+    QPushButton* quit = buttons.front();
+    EXPECT_EQ(quit->text(), "Quit");
+    const QRect quitRect(quit->mapTo(&dlg, QPoint(0, 0)), quit->size());
+    const QRect tabsRect(tabs->mapTo(&dlg, QPoint(0, 0)), tabs->size());
+    EXPECT_GE(quitRect.top(), tabsRect.bottom()) << "below the tabs";
+    EXPECT_GT(quitRect.left(), dlg.width() / 2) << "at the right";
+
+    auto* banner = dlg.findChild<QLabel*>("m_wndBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->pixmap().size(), QSize(612, 78));
+    EXPECT_EQ(banner->mapTo(&dlg, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_LE(banner->height(), tabsRect.top()) << "above the tabs";
+}
+
+TEST(MainSheet, SessionTwoIsCreatedOnlyWhenItsTabIsShown) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    EXPECT_TRUE(dlg.GetSessionPage1().IsCreated());
+    EXPECT_FALSE(dlg.GetSessionPage2().IsCreated());
+    EXPECT_EQ(dlg.GetSessionPage1().GetSettings(), &f.session1);
+    EXPECT_EQ(dlg.GetSessionPage2().GetSettings(), &f.session2);
+
+    dlg.GetTabControl()->tabBar()->setCurrentIndex(1);
+    EXPECT_TRUE(dlg.GetSessionPage2().IsCreated());
+    EXPECT_TRUE(dlg.GetSessionPage2().isVisible());
+    // It sits where session 1's page sat, below the banner.
+    EXPECT_EQ(dlg.GetSessionPage2().mapTo(&dlg, QPoint(0, 0)), dlg.GetSessionPage1().mapTo(&dlg, QPoint(0, 0)));
+}
+
+TEST(MainSheet, QuitAndTheCloseBoxSaveNothing) {
+    for (bool viaQuit : {true, false}) {
+        SCOPED_TRACE(viaQuit ? "Quit" : "close box");
+        SheetFixture f;
+        const std::string before = ReadFileBytes(f.IniPath());
+        ASSERT_FALSE(before.empty()) << "loading writes the check period";
+        CTarnwickDlg& dlg = f.Show();
+        dlg.GetSessionPage1().SetDlgItemText(IDC_SESSION_NAME, "Edited");
+        dlg.GetSessionPage1().CheckDlgButton(IDC_LAN, true);
+        dlg.GetTabControl()->setCurrentIndex(1);
+        if (viaQuit)
+            SheetButtons(dlg).front()->click();
+        else
+            dlg.close();
+        EXPECT_FALSE(dlg.isVisible());
+        f.dlg.reset();
+        EXPECT_EQ(ReadFileBytes(f.IniPath()), before);
+    }
+}
+
+TEST(MainSheet, EscapeDoesNotEndTheSheet) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(MainSheet, WindowMenuOffersTheAboutBox) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    std::unique_ptr<QMenu> menu(dlg.CreateSystemMenu(&dlg));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "&About Tarnwick...");
+
+    bool seen = false;
+    WhenModal([](QWidget* w) { return w->objectName() == "aboutBox"; },
+              [&](QWidget* about) {
+                  seen = true;
+                  EXPECT_EQ(about->windowTitle(), "About Tarnwick");
+                  QStringList texts;
+                  for (QLabel* label : about->findChildren<QLabel*>())
+                      texts << label->text();
+                  EXPECT_TRUE(texts.contains("Tarnwick Version 1.0"));
+                  EXPECT_TRUE(texts.contains("Copyright (C) 2026"));
+                  auto* icon = about->findChild<QLabel*>("iconAbout");
+                  ASSERT_NE(icon, nullptr);
+                  EXPECT_FALSE(icon->pixmap().isNull());
+                  auto* ok = about->findChild<QPushButton*>("btnOk");
+                  ASSERT_NE(ok, nullptr);
+                  EXPECT_EQ(ok->text(), "OK");
+                  ok->click();
+              });
+    menu->actions().front()->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(MainSheet, RightClickOnBannerOrTabRowOpensTheWindowMenu) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    QWidget* banner = dlg.findChild<QLabel*>("m_wndBanner");
+    QWidget* page = &dlg.GetSessionPage1();
+    for (QWidget* target : {banner, static_cast<QWidget*>(dlg.GetTabControl()->tabBar()), page}) {
+        SCOPED_TRACE(target->metaObject()->className());
+        const QPoint pos(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &event);
+        QWidget* popup = QApplication::activePopupWidget();
+        if (target == page) {
+            EXPECT_EQ(popup, nullptr);
+        } else {
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(popup->objectName(), "systemMenu");
+            popup->close();
+        }
+    }
+}
+
+} // namespace
