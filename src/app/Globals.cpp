@@ -7,5 +7,4 @@ MapCatalog g_catalogEra1(MapEra::Era1);
 MapCatalog g_catalogEra2(MapEra::Era2);
 CSessionSettings g_Session1Settings(1, g_catalogEra1, g_catalogEra2);
 CSessionSettings g_Session2Settings(2, g_catalogEra1, g_catalogEra2);
-CommandSwitches g_CommandSwitches;
 std::string g_strHelpFileName = "PC RivOdoz Help.rtf";

@@ -12,5 +12,5 @@ extern MapCatalog g_catalogEra1;
 extern MapCatalog g_catalogEra2;
 extern CSessionSettings g_Session1Settings;
 extern CSessionSettings g_Session2Settings;
-extern CommandSwitches g_CommandSwitches;
+// g_CommandSwitches is constant-initialised in session/CommandSwitches.h, ready before any record.
 extern std::string g_strHelpFileName;
