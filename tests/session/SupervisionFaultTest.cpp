@@ -1,0 +1,131 @@
+#include "maps/MapCatalog.h"
+#include "platform/ChildProcessProbe.h"
+#include "session/SessionSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNWICK_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef TARNWICK_TEST_ASAN
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// Bytes the program holds on the heap right now. Under AddressSanitizer the C library's heap is unused,
+// so its own allocator is asked instead.
+std::size_t HeapInUse() {
+#ifdef TARNWICK_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+std::size_t OpenDescriptorCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Our children that have ended but were never waited for.
+std::size_t OurZombies() {
+    std::size_t count = 0;
+    for (long pid : probe::ChildrenOf(::getpid()))
+        count += probe::IsOurZombie(pid) ? 1 : 0;
+    return count;
+}
+
+const std::string kBasicSwitches = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
+
+// Records that start the stand-in server from a scratch current directory, where their INI file goes too.
+class SupervisionFaultTest : public ::testing::Test {
+protected:
+    void Prepare(CSessionSettings& r) const {
+        r.m_strAppFileName = TARNWICK_STANDIN_SERVER;
+        r.m_strAppWorkingDir = dir.Path();
+        r.m_strAppCommandLineBasic = kBasicSwitches;
+        r.m_strSessionName = "Fault";
+        r.m_nMaxPlayers = 8;
+        r.m_nStartPlayers = 2;
+        r.m_nAIUnits = 16;
+        r.m_nTeamDamage = r.m_nShowPlayerName = r.m_nTeamSelect = 1;
+        r.m_nAIDifficulty = 1;
+    }
+
+    probe::TempDir dir;
+    probe::ScopedCurrentDir cwd{dir.Path()};
+    MapCatalog era1{MapEra::Era1};
+    MapCatalog era2{MapEra::Era2};
+};
+
+} // namespace
+
+TEST_F(SupervisionFaultTest, QuittingEndsAServerThatIgnoresTermAndWhatItStarted) {
+    probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1"); // server and child ignore SIGTERM
+    long pid = 0;
+    std::vector<long> children;
+    {
+        CSessionSettings record(1, era1, era2);
+        Prepare(record);
+        ASSERT_EQ(record.StartApp(), 1) << record.GetLastStartError();
+        pid = record.GetProcess().pid;
+        ASSERT_TRUE(probe::WaitUntil([&] { return !(children = probe::ChildrenOf(pid)).empty(); }));
+    }
+    EXPECT_FALSE(probe::ReadProcStat(pid)) << "the server is still there or left as a zombie";
+    for (long child : children) {
+        EXPECT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(child); })) << "child " << child << " survived";
+        if (probe::IsAlive(child))
+            ::kill(static_cast<pid_t>(child), SIGKILL);
+    }
+}
+
+// Every start saves first, as a press of Start does. Even cycles end with Stop; odd ones with a server that
+// refuses its command line and exits at once, which the next check notices.
+TEST_F(SupervisionFaultTest, ManyStartStopCyclesLeaveNoZombieDescriptorOrMemoryBehind) {
+    CSessionSettings record(1, era1, era2);
+    Prepare(record);
+    const auto cycle = [&](int i) {
+        const bool exitsAtOnce = i % 2 != 0;
+        record.m_strAppCommandLineBasic = exitsAtOnce ? "/refused-switch" : kBasicSwitches;
+        record.SaveSettings();
+        ASSERT_EQ(record.StartApp(), 1) << record.GetLastStartError();
+        const long pid = record.GetProcess().pid;
+        if (exitsAtOnce) {
+            int result = 1;
+            ASSERT_TRUE(probe::WaitUntil([&] { return (result = record.CheckApp()) != 1; }));
+            ASSERT_EQ(result, 0);
+        } else {
+            ASSERT_EQ(record.StopApp(), 1);
+        }
+        ASSERT_FALSE(record.HasProcess());
+        ASSERT_FALSE(probe::ReadProcStat(pid)) << "cycle " << i << " left its server behind";
+    };
+
+    for (int i = 0; i < 10; ++i) // warm-up: buffers and caches that live for the whole run are made now
+        ASSERT_NO_FATAL_FAILURE(cycle(i));
+    const std::size_t fdsBefore = OpenDescriptorCount();
+    const std::size_t heapBefore = HeapInUse();
+
+    for (int i = 0; i < 200; ++i)
+        ASSERT_NO_FATAL_FAILURE(cycle(i));
+
+    EXPECT_EQ(OurZombies(), 0u);
+    EXPECT_EQ(OpenDescriptorCount(), fdsBefore);
+    // Identical cycles should hold identical memory; the margin allows for allocator noise, while a leak
+    // of even one argument list per cycle would pass it.
+    const std::size_t heapAfter = HeapInUse();
+    EXPECT_LT(heapAfter, heapBefore + 32 * 1024) << "heap grew from " << heapBefore << " to " << heapAfter;
+}
