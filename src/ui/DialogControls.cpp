@@ -106,9 +106,12 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
     case ControlKind::CheckBox:
         return new QCheckBox(text, &parent);
     case ControlKind::PushButton: {
+        // Only the template's default button takes Enter from other controls; a sheet would otherwise
+        // make its first button the default, and Enter in a text box would press it.
         auto* button = new QPushButton(text, &parent);
-        if (item.style & ControlStyle::kDefault)
-            button->setDefault(true);
+        const bool isDefault = (item.style & ControlStyle::kDefault) != 0;
+        button->setAutoDefault(isDefault);
+        button->setDefault(isDefault);
         return button;
     }
     case ControlKind::ListBox: {

@@ -2,7 +2,9 @@
 
 #include "ui/PropertyPage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -90,6 +92,18 @@ void CPropertySheet::showEvent(QShowEvent* event) {
         page->OnSetActive();
     }
     QDialog::showEvent(event);
+}
+
+// Enter presses the push button that has the focus and nothing else: the sheet has no default button.
+void CPropertySheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button != nullptr && isAncestorOf(button) && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CPropertySheet::OnCurrentChanged(int nIndex) {

@@ -36,6 +36,7 @@ protected:
     void DetachPages();
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnCurrentChanged(int nIndex);

@@ -108,6 +108,29 @@ TEST(MainSheet, EscapeDoesNotEndTheSheet) {
     EXPECT_TRUE(dlg.isVisible());
 }
 
+// No button is the sheet's default: Enter in a text box must not add a map or quit.
+TEST(MainSheet, EnterPressesOnlyTheFocusedButton) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QStringList clicked;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, [&clicked, b] { clicked << b->objectName(); });
+
+    QWidget* name = dlg.GetSessionPage1().GetDlgItem(IDC_SESSION_NAME);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(clicked.isEmpty()) << clicked.join(',').toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+
+    QWidget* add = dlg.GetSessionPage1().GetDlgItem(IDC_ADD);
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Return);
+    EXPECT_EQ(clicked, QStringList{"btnAdd"});
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST(MainSheet, WindowMenuOffersTheAboutBox) {
     SheetFixture f;
     CTarnwickDlg& dlg = f.Show();
