@@ -4,6 +4,7 @@
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "session/SessionSettings.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -12,6 +13,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
                            const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
@@ -55,9 +59,21 @@ CTarnwickDlg::~CTarnwickDlg() {
     DetachPages();
 }
 
+// The one supervision timer, armed once with session 1's period; a changed APP_CHECK_TIME counts from the next run.
 bool CTarnwickDlg::OnInitDialog() {
-    // TEMPORARY STUB (supervision timer): m_timer is armed here, with session 1's check period.
+    if (const CSessionSettings* s = m_pageSession1.GetSettings())
+        m_timer.start(TimerPeriodMs(s->m_nAppCheckTime));
     return true;
+}
+
+int CTarnwickDlg::TimerPeriodMs(int nAppCheckTime) {
+    // A period of 0 would spin the processor; the window system's own timers stop at 10 ms as well.
+    constexpr long long kMinimum = 10;
+    constexpr long long kMaximum = std::numeric_limits<int>::max();
+    const long long ms = static_cast<long long>(nAppCheckTime) * 1000;
+    if (ms < 0 || ms > kMaximum)
+        return static_cast<int>(kMaximum);
+    return static_cast<int>(std::max(ms, kMinimum));
 }
 
 void CTarnwickDlg::showEvent(QShowEvent* event) {
@@ -83,8 +99,34 @@ void CTarnwickDlg::OnSysCommand(int nID) {
     }
 }
 
-// TEMPORARY STUB (supervision timer): polls the servers and restarts them.
-void CTarnwickDlg::OnTimer() {}
+void CTarnwickDlg::OnTimer() {
+    // Only the visible page is brought up to date; a hidden one catches up when a restart needs it.
+    switch (GetActiveIndex()) {
+    case 0:
+        m_pageSession1.RefreshStartStop();
+        break;
+    case 1:
+        m_pageSession2.RefreshStartStop();
+        break;
+    default:
+        break;
+    }
+    RestartIfEnded(m_pageSession1);
+    RestartIfEnded(m_pageSession2);
+}
+
+// A server that ended (or never ran) is started the way the Start button starts it. Its page may be
+// hidden, or never shown: it gets its controls, and the stopped state that lets Start launch, first.
+void CTarnwickDlg::RestartIfEnded(CSessionPage& page) {
+    CSessionSettings* s = page.GetSettings();
+    if (s == nullptr || s->m_nAutoRestart == 0 || page.IsStartMessageOpen())
+        return;
+    if (s->CheckApp() == 1)
+        return;
+    page.EnsureCreated();
+    page.SetRunningState(false);
+    page.OnStart();
+}
 
 // The window menu opens from the banner and the tab row, not from the pages' own controls.
 void CTarnwickDlg::contextMenuEvent(QContextMenuEvent* event) {

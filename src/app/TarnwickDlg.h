@@ -32,8 +32,12 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     void OnSysCommand(int nID);
 
-    // The supervision tick.
+    // The supervision tick: refreshes the visible session page, then restarts ended servers whose
+    // automatic restart is on, session 1 first.
     void OnTimer();
+    const QTimer& GetTimer() const { return m_timer; }
+    // The tick period for a check time in seconds: 10 ms at least, 2^31-1 ms for a negative or huge one.
+    static int TimerPeriodMs(int nAppCheckTime);
 
 protected:
     // Runs once, when the sheet is first shown.
@@ -44,6 +48,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void RestartIfEnded(CSessionPage& page);
+
     CSessionPage m_pageSession1;
     CSessionPage m_pageSession2;
     CHelpPage m_pageHelp;

@@ -53,6 +53,10 @@ public:
     void OnStop();
     void OnAutoRestart();
     void RefreshStartStop();
+    // Running: Start disabled, Stop enabled; stopped: the reverse.
+    void SetRunningState(bool bRunning);
+    // True while an error box of Start waits for the operator; ticks leave this session alone until it closes.
+    bool IsStartMessageOpen() const { return m_bStartMessageOpen; }
 
     // Gameplay options.
     void OnHScroll();
@@ -96,6 +100,7 @@ private:
     void FillAvailableMaps(const MapCatalog& catalog);
     void ReadStoredRotation();
     const MapCatalog& CurrentCatalog() const { return m_nEra == 1 ? m_catalogEra1 : m_catalogEra2; }
+    void ShowStartError(const QString& text);
 
     const MapCatalog& m_catalogEra1;
     const MapCatalog& m_catalogEra2;
@@ -129,4 +134,5 @@ private:
     QLineEdit* m_edtSelSide1Tickets = nullptr;
     QLineEdit* m_edtSelSide2Tickets = nullptr;
     std::array<TicketPair, MAX_SELECTED_MAPS> m_aTickets;
+    bool m_bStartMessageOpen = false;
 };
