@@ -1,0 +1,188 @@
+#include "app/TarnwickDlg.h"
+
+#include "res/Resource.h"
+#include "support/ServerFixture.h"
+#include "ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The main sheet over an INI file written first. The real timer's period is a day, so only the test's
+// own OnTimer calls tick; error boxes are recorded.
+struct TimerFixture : ServerFixture {
+    CMessageBox::Recorder boxes;
+    std::unique_ptr<CTarnwickDlg> dlg;
+
+    explicit TimerFixture(const std::string& sections, int checkTime = 86400) {
+        WriteIni(sections + "[SYSTEM]\nAPP_CHECK_TIME=" + std::to_string(checkTime) + "\n");
+        dlg = std::make_unique<CTarnwickDlg>(session1, session2, era1, era2, "help.rtf");
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    CSessionPage& Page(int session) { return session == 1 ? dlg->GetSessionPage1() : dlg->GetSessionPage2(); }
+    CSessionSettings& Record(int session) { return session == 1 ? session1 : session2; }
+
+    // Waits until the recorded server has ended by itself, without reaping it.
+    bool WaitUntilEnded(int session) {
+        const long pid = Record(session).GetProcess().pid;
+        return pid != 0 && probe::WaitUntil([pid] { return probe::IsOurZombie(pid); });
+    }
+};
+
+std::string Section(int session, const std::string& lines) {
+    return "[SESSION" + std::to_string(session) + "]\nAPP_FILENAME=" + ServerFixture::Server() + "\n" + lines;
+}
+
+TEST(SupervisionTimer, PeriodIsTheCheckTimeInMillisecondsWithinBounds) {
+    const struct {
+        int seconds;
+        int ms;
+    } cases[] = {
+        {10, 10000},        {1, 1000},          {0, 10}, {-1, INT_MAX}, {INT_MIN, INT_MAX}, {2147483, 2147483000},
+        {2147484, INT_MAX}, {INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTarnwickDlg::TimerPeriodMs(c.seconds), c.ms) << c.seconds;
+}
+
+// Armed once, from session 1's record, when the sheet first shows; a later change of the check time
+// waits for the next run of the program.
+TEST(SupervisionTimer, ArmedOnceWithSessionOnesPeriod) {
+    TimerFixture f("", 3);
+    EXPECT_TRUE(f.dlg->GetTimer().isActive());
+    EXPECT_FALSE(f.dlg->GetTimer().isSingleShot());
+    EXPECT_EQ(f.dlg->GetTimer().interval(), 3000);
+
+    f.session1.m_nAppCheckTime = 7;
+    f.dlg->OnTimer();
+    f.dlg->hide();
+    f.dlg->show();
+    EXPECT_EQ(f.dlg->GetTimer().interval(), 3000);
+}
+
+// The server ends by itself; the next tick starts it again, whichever tab is showing, also for a
+// session whose page was never shown.
+TEST(SupervisionTimer, AutomaticRestartAfterTheServerEnds) {
+    const struct {
+        const char* what;
+        int session;
+        int tab;
+    } cases[] = {
+        {"session 1, its page visible", 1, 0},
+        {"session 1, help tab visible", 1, 2},
+        {"session 2, never shown", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe::ScopedEnv exitAtOnce("SKIRMORA_EXIT_AFTER_MS", "0:0");
+        TimerFixture f(Section(c.session, "SESSION_NAME=alpha\nAUTO_RESTART=1\n"));
+        f.dlg->SetActivePage(c.tab);
+        CSessionPage& page = f.Page(c.session);
+
+        f.dlg->OnTimer();
+        ASSERT_FALSE(f.WaitForServerWords().empty()) << "the first tick starts a server never started";
+        EXPECT_EQ(ButtonState(page), Buttons::Running);
+        EXPECT_EQ(page.GetDlgItemText(IDC_SESSION_NAME), "alpha");
+        ASSERT_TRUE(f.WaitUntilEnded(c.session));
+        const long ended = f.Record(c.session).GetProcess().pid;
+        f.ForgetServerWords();
+
+        f.dlg->OnTimer();
+        EXPECT_FALSE(f.WaitForServerWords().empty()) << "started again";
+        EXPECT_NE(f.Record(c.session).GetProcess().pid, 0);
+        EXPECT_NE(f.Record(c.session).GetProcess().pid, ended);
+        EXPECT_FALSE(probe::ReadProcStat(ended).has_value()) << "the ended server was reaped";
+        EXPECT_EQ(ButtonState(page), Buttons::Running);
+        EXPECT_EQ(f.dlg->GetActiveIndex(), c.tab) << "a restart never changes the tab";
+        EXPECT_TRUE(f.boxes.Texts().isEmpty());
+    }
+}
+
+TEST(SupervisionTimer, StopWithAutomaticRestartOnStartsAgainAtTheNextTick) {
+    TimerFixture f(Section(1, "SESSION_NAME=alpha\nAUTO_RESTART=1\n"));
+    f.dlg->OnTimer();
+    ASSERT_FALSE(f.WaitForServerWords().empty());
+    const long first = f.session1.GetProcess().pid;
+    f.ForgetServerWords();
+
+    f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_STOP)->click();
+    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
+    EXPECT_FALSE(probe::ReadProcStat(first).has_value());
+
+    f.dlg->OnTimer();
+    EXPECT_FALSE(f.WaitForServerWords().empty());
+    EXPECT_NE(f.session1.GetProcess().pid, 0);
+    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Running);
+}
+
+// Ticks keep coming while an error box waits; they must not stack another box for the same session.
+TEST(SupervisionTimer, EmptyNameGivesOneBoxAtATime) {
+    TimerFixture f(Section(1, "AUTO_RESTART=1\n"));
+    int ticksWhileOpen = 0;
+    bool open = false;
+    CMessageBox::Recorder ticking([&](const CMessageBox::Box&) {
+        if (open)
+            return; // a second box: counted, and no deeper
+        open = true;
+        for (int i = 0; i < 3; ++i, ++ticksWhileOpen)
+            f.dlg->OnTimer();
+        open = false;
+    });
+
+    f.dlg->OnTimer();
+    EXPECT_EQ(ticking.Texts(), QStringList{"Please input a session name!"});
+    EXPECT_EQ(ticksWhileOpen, 3);
+
+    // The first tick after the operator closed it asks again.
+    f.dlg->OnTimer();
+    EXPECT_EQ(ticking.Texts(), QStringList({"Please input a session name!", "Please input a session name!"}));
+    EXPECT_FALSE(f.session1.HasProcess());
+    EXPECT_FALSE(std::filesystem::exists(f.ArgsPath()));
+}
+
+// Without automatic restart nothing polls a hidden page's server; its page catches up once visible.
+TEST(SupervisionTimer, WithoutAutomaticRestartOnlyTheVisiblePageIsRefreshed) {
+    probe::ScopedEnv exitAtOnce("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    TimerFixture f(Section(1, "SESSION_NAME=alpha\n"));
+    f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_START)->click();
+    ASSERT_FALSE(f.WaitForServerWords().empty());
+    ASSERT_TRUE(f.WaitUntilEnded(1));
+    const long pid = f.session1.GetProcess().pid;
+
+    f.dlg->SetActivePage(2);
+    f.dlg->OnTimer();
+    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Running);
+    EXPECT_TRUE(probe::IsOurZombie(pid)) << "not polled";
+
+    f.dlg->SetActivePage(0);
+    f.dlg->OnTimer();
+    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
+    EXPECT_FALSE(f.session1.HasProcess());
+    EXPECT_FALSE(probe::ReadProcStat(pid).has_value());
+    EXPECT_FALSE(f.Page(2).IsCreated()) << "session 2 is left alone";
+}
+
+TEST(SupervisionTimer, AutomaticRestartClickedThenQuitLeavesTheFileAlone) {
+    for (const char* stored : {"0", "1"}) {
+        SCOPED_TRACE(std::string("AUTO_RESTART=") + stored);
+        TimerFixture f(Section(1, std::string("SESSION_NAME=alpha\nAUTO_RESTART=") + stored + "\n"));
+        const std::string before = ReadFileBytes(f.IniPath());
+        f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_AUTO_RESTART)->click();
+        EXPECT_EQ(f.session1.m_nAutoRestart, stored[0] == '0' ? 1 : 0);
+        f.dlg->GetOkButton()->click();
+        f.dlg.reset();
+        EXPECT_EQ(ReadFileBytes(f.IniPath()), before);
+        EXPECT_EQ(f.IniValue("SESSION1", "AUTO_RESTART"), stored);
+    }
+}
+
+} // namespace
