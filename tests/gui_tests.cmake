@@ -13,3 +13,7 @@ endfunction()
 tarnwick_gui_test(test_ui ui)
 tarnwick_gui_test(test_pages pages)
 tarnwick_gui_test(test_app app)
+
+# The whole program, for tests that run it as a separate process.
+target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>")
+add_dependencies(test_app tarnwick)
