@@ -87,8 +87,9 @@ void CSessionPage::ConnectHandlers() {
     clicked(IDC_STOP, &CSessionPage::OnStop);
     clicked(IDC_AUTO_RESTART, &CSessionPage::OnAutoRestart);
     clicked(IDC_ADD_ALL, &CSessionPage::OnAddAll);
-    connect(m_lstAvailableMaps, &QListWidget::currentRowChanged, this, &CSessionPage::OnSelChangeAvailable);
-    connect(m_lstSelectedMaps, &QListWidget::currentRowChanged, this, &CSessionPage::OnSelChangeSelected);
+    // The highlight is the selection: keys and clicks move it, and focus alone may set a current row without it.
+    connect(m_lstAvailableMaps, &QListWidget::itemSelectionChanged, this, &CSessionPage::OnSelChangeAvailable);
+    connect(m_lstSelectedMaps, &QListWidget::itemSelectionChanged, this, &CSessionPage::OnSelChangeSelected);
     connect(m_edtSelSide1Tickets, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSide1Tickets);
     connect(m_edtSelSide2Tickets, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSide2Tickets);
     connect(m_edtSpawnInvincibility, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSpawnInvincibility);

@@ -1,8 +1,14 @@
 #include "pages/SessionPage.h"
 
+#include "res/Resource.h"
 #include "session/SessionSettings.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
 
 #include <cctype>
 #include <climits>
@@ -28,13 +34,62 @@ int CSessionPage::LeadingInteger(const QString& text) {
     return static_cast<int>(value);
 }
 
-// TEMPORARY STUB (gameplay option controls): label and coupling updates.
-void CSessionPage::OnHScroll() {}
+// Runs after every change of any slider's position, however the operator made it. The labels always
+// show the positions, and the minimum to start is never left above the maximum number of players.
+void CSessionPage::OnHScroll() {
+    if (!IsCreated())
+        return;
+    const int maxPlayers = m_sldMaxPlayers->value();
+    m_stMaxPlayers->setText(QString::number(maxPlayers));
+    if (m_sldStartPlayers->value() > maxPlayers) {
+        // This run brings every label up to date, so the pulled slider need not report its move.
+        const QSignalBlocker block(m_sldStartPlayers);
+        m_sldStartPlayers->setValue(maxPlayers);
+    }
+    m_stStartPlayers->setText(QString::number(m_sldStartPlayers->value()));
+    m_stAIUnits->setText(QString::number(m_sldAIUnits->value()));
+}
 
+// Runs on every text change, typed or set. Setting "10" runs it once more, and then it stops:
+// the caret stands at the end of the new text.
 void CSessionPage::OnUpdateSpawnInvincibility() {
+    if (!IsCreated())
+        return;
     if (LeadingInteger(m_edtSpawnInvincibility->text()) > kSpawnInvincibilityMax)
         m_edtSpawnInvincibility->setText(QString::number(kSpawnInvincibilityMax));
 }
 
-// TEMPORARY STUB (gameplay option controls): controls into the record.
-void CSessionPage::ReadControlsIntoRecord() {}
+namespace {
+
+// The box also takes typed text; what counts is the entry its text names, none when it names none.
+int SelectedBandwidth(const QComboBox& combo) {
+    const int index = combo.currentIndex();
+    if (!combo.isEditable() || (index >= 0 && combo.itemText(index) == combo.currentText()))
+        return index;
+    return combo.findText(combo.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+} // namespace
+
+void CSessionPage::ReadControlsIntoRecord() {
+    if (m_pSettings == nullptr || !IsCreated())
+        return;
+    CSessionSettings& s = *m_pSettings;
+    auto checked = [this](int id) { return IsDlgButtonChecked(id) ? 1 : 0; };
+
+    s.m_strPassword = m_strPassword;
+    s.m_nMaxPlayers = m_sldMaxPlayers->value();
+    s.m_nStartPlayers = m_sldStartPlayers->value();
+    s.m_nAIUnits = m_sldAIUnits->value();
+    s.m_nHeroes = checked(IDC_HEROES_ON);
+    s.m_nTeamDamage = checked(IDC_TEAM_DAMAGE_ON);
+    s.m_nShowPlayerName = checked(IDC_PLAYER_NAMES_ON);
+    // Neither Easy nor Medium, including no button at all, is Hard.
+    s.m_nAIDifficulty = checked(IDC_EASY) ? 0 : checked(IDC_MEDIUM) ? 1 : 2;
+    s.m_nTeamSelect = checked(IDC_AUTO_ASSIGN);
+    s.m_nAutoRestart = m_chkAutoRestart->isChecked() ? 1 : 0;
+    s.m_nLan = m_chkLan->isChecked() ? 1 : 0;
+    s.m_nSpawnInvincibility = LeadingInteger(m_edtSpawnInvincibility->text());
+    s.m_nRandomOrder = checked(IDC_RANDOM_ORDER);
+    s.m_nBandWidth = SelectedBandwidth(*m_cmbBandwidth);
+}

@@ -1,7 +1,7 @@
 #include "pages/SessionPage.h"
 
 #include "res/Resource.h"
-#include "support/GuiTestSupport.h"
+#include "support/SessionPageFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,34 +19,6 @@
 #include <string>
 
 namespace {
-
-// A session page over a fresh record, created without being shown.
-struct PageFixture : SessionFixture {
-    CSessionPage page{era1, era2};
-
-    PageFixture() { page.SetSettings(&session1); }
-
-    CSessionPage& Create() {
-        page.EnsureCreated();
-        return page;
-    }
-    template <class T> T* Find(const char* name) {
-        T* widget = page.findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QString Text(int id) { return page.GetDlgItemText(id); }
-    bool Checked(int id) { return page.IsDlgButtonChecked(id); }
-    QStringList Items(const char* list) {
-        QStringList items;
-        auto* w = Find<QListWidget>(list);
-        for (int i = 0; i < w->count(); ++i)
-            items << w->item(i)->text();
-        return items;
-    }
-    // Display names of catalogue rows, by era (1 or 2) and row.
-    QString Name(int era, int row) { return QString::fromStdString((era == 1 ? era1 : era2).GetEntry(row).m_strName); }
-};
 
 TEST(SessionPageInit, FreshRecordShowsTheDefaults) {
     PageFixture f;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "pages/SessionPage.h"
+#include "support/GuiTestSupport.h"
+
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// A session page over session 1's fresh record, created without being shown. Change the record or
+// append to the catalogues before Create().
+struct PageFixture : SessionFixture {
+    CSessionPage page{era1, era2};
+
+    PageFixture() { page.SetSettings(&session1); }
+
+    CSessionPage& Create() {
+        page.EnsureCreated();
+        return page;
+    }
+    template <class T> T* Find(const char* name) {
+        T* widget = page.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString Text(int id) { return page.GetDlgItemText(id); }
+    bool Checked(int id) { return page.IsDlgButtonChecked(id); }
+    QStringList Items(const char* list) {
+        QStringList items;
+        auto* w = Find<QListWidget>(list);
+        for (int i = 0; i < w->count(); ++i)
+            items << w->item(i)->text();
+        return items;
+    }
+    // Display names of catalogue rows, by era (1 or 2) and row.
+    QString Name(int era, int row) { return QString::fromStdString((era == 1 ? era1 : era2).GetEntry(row).m_strName); }
+};
