@@ -1,8 +1,11 @@
+#include "app/FirstPaintWatcher.h"
 #include "app/Globals.h"
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -15,6 +18,10 @@ int main(int argc, char* argv[]) {
     }
 
     CTarnwickDlg dlg(g_Session1Settings, g_Session2Settings, g_catalogEra1, g_catalogEra2, g_strHelpFileName);
+    // Start-up measurements quit as soon as the window has been painted once.
+    std::optional<CFirstPaintWatcher> exitAfterPaint;
+    if (qEnvironmentVariable("TARNWICK_EXIT_AFTER_PAINT") == QLatin1String("1"))
+        exitAfterPaint.emplace(dlg, [&dlg] { CTarnwickApp::CloseLikeQuit(dlg); });
     app.RunModal(dlg);
     // The records are destroyed after main returns, session 2 first, and end their servers.
     return 0;
