@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares a demo directory and starts Tarnwick in it.
+# TARNWICK_BUILD_DIR picks another build directory (default: build).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 
+build=${TARNWICK_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_GUI=ON
+# Only the program and the stand-in server; ./test.sh builds the rest.
+cmake --build "$build" -j"$jobs" --target tarnwick skirmora-server
 
-if [ ! -x build/src/tarnwick ]; then
-    echo "Built the core library and its tests; the Tarnwick window is not part of this build yet."
-    exit 0
-fi
-bash scripts/make-demo.sh build demo
+build=$(cd "$build" && pwd)
+bash scripts/make-demo.sh "$build" demo
 cd demo
-exec ../build/src/tarnwick "$@"
+# Its settings file is named after the program: demo/tarnwick.ini.
+exec "$build/src/tarnwick" "$@"
