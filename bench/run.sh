@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in build-bench and prints every figure, with the ratio measured in the same run
+# where a figure is compared with something. Never run by ./test.sh.
+#
+#   bench/run.sh                 everything (about three minutes, one of them the idle measurement)
+#   IDLE_SECONDS=20 bench/run.sh a shorter idle measurement
+#
+# Needs Google Benchmark, hyperfine and GNU time besides the build's own packages; as root it installs
+# what is missing. Run it on a quiet machine: other load shows up in every figure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+TARNWICK_EXTRA_PACKAGES="libbenchmark-dev hyperfine time" bash scripts/deps.sh
+
+jobs=${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_core bench_discovery_once minimal_tabs_dialog tarnwick skirmora-server \
+    >/dev/null
+
+tarnwick=$PWD/$build/src/tarnwick
+dialog=$PWD/$build/bench/minimal_tabs_dialog
+server=$PWD/$build/tools/skirmora-server
+help_file=$PWD/src/res/PC\ RivOdoz\ Help.rtf
+
+# Scratch files stay on the build's disk, not on a RAM disk: saving settings costs what it costs a user.
+work=$(mktemp -d "$PWD/$build/run-XXXXXX")
+idle_pid=
+cleanup() {
+    if [ -n "$idle_pid" ]; then
+        kill -TERM "$idle_pid" 2>/dev/null || true
+        wait "$idle_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+summary=()
+# ratio NAME VALUE BASE LIMIT: prints VALUE/BASE and whether it stays within LIMIT.
+ratio() {
+    awk -v name="$1" -v a="$2" -v b="$3" -v limit="$4" 'BEGIN {
+        r = a / b
+        printf "%-44s %8.2f   target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
+    }'
+}
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds)
+mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
+
+echo "== Machine: $(nproc) cores, $(uname -sr), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+echo "== In-process figures (Google Benchmark)"
+BENCH_TMPDIR=$work "$build/bench/bench_core" --benchmark_out="$work/core.csv" --benchmark_out_format=csv \
+    2> >(grep -v 'built as DEBUG' >&2)
+# Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,... with the name quoted.
+core() { awk -F, -v name="$1" 'index($1, "\"" name) == 1 { print $3; exit }' "$work/core.csv"; }
+discovery_ms=$(core "AddOnDiscovery/")
+start_changed_us=$(core "StartWithSave/changed:1/")
+start_same_us=$(core "StartWithSave/changed:0/")
+save_us=$(core "SaveOnly/")
+spawn_us=$(core "BareSpawn/")
+summary+=("$(printf '%-44s %8.0f us' 'Start, a setting changed (save + launch)' "$start_changed_us")")
+summary+=("$(printf '%-44s %8.0f us' 'Start, same settings (save + launch)' "$start_same_us")")
+summary+=("$(printf '%-44s %8.0f us' 'INI save alone, file rewritten' "$save_us")")
+summary+=("$(printf '%-44s %8.0f us' 'Bare spawn of the stand-in' "$spawn_us")")
+summary+=("$(ratio 'Start (setting changed) / bare spawn' "$start_changed_us" "$spawn_us" 3)")
+summary+=("$(ratio 'Start (same settings) / bare spawn' "$start_same_us" "$spawn_us" 3)")
+
+echo
+echo "== Add-on discovery over 1000 directories x 10 records, against cat of the same files (hyperfine)"
+"$build/bench/bench_discovery_once" make "$work/addons" 1000 10
+files=$(printf '%s ' "$work"/addons/AddOn/*/mapinfo.txt)
+hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/discovery.csv" \
+    --command-name "discovery (process)" "$build/bench/bench_discovery_once $work/addons" \
+    --command-name "cat (process)" "cat $files"
+summary+=("$(printf '%-44s %8.2f ms' 'Add-on discovery, in process' "$discovery_ms")")
+summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 1)" 'BEGIN { printf "%-44s %8.2f ms", "Add-on discovery, whole process", s * 1000 }')")
+summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 2)" 'BEGIN { printf "%-44s %8.2f ms", "cat of the same files, whole process", s * 1000 }')")
+summary+=("$(ratio 'Discovery / cat (whole processes)' "$(mean_of "$work/discovery.csv" 1)" "$(mean_of "$work/discovery.csv" 2)" 2)")
+
+echo
+echo "== Start-up to the first painted window, offscreen (hyperfine, GNU time)"
+mkdir -p "$work/startup"
+cp "$help_file" "$work/startup/"
+(
+    cd "$work/startup"
+    export QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1
+    hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/startup.csv" \
+        --command-name tarnwick "$tarnwick" --command-name "three-tab dialog" "$dialog" 2> >(grep -v 'XDG_RUNTIME_DIR\|does not support' >&2)
+)
+# Peak resident memory: the median of several runs, in KiB.
+peak_rss() {
+    local runs=()
+    for _ in 1 2 3 4 5 6 7; do
+        runs+=("$(cd "$work/startup" && QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1 \
+            /usr/bin/time -f '%M' "$1" 2>&1 >/dev/null | tail -n 1)")
+    done
+    printf '%s\n' "${runs[@]}" | sort -n | sed -n 4p
+}
+rss_tarnwick=$(peak_rss "$tarnwick")
+rss_dialog=$(peak_rss "$dialog")
+summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 1)" 'BEGIN { printf "%-44s %8.1f ms", "Tarnwick start-up to painted", s * 1000 }')")
+summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 2)" 'BEGIN { printf "%-44s %8.1f ms", "Three-tab dialog start-up to painted", s * 1000 }')")
+summary+=("$(ratio 'Start-up time: Tarnwick / three-tab dialog' "$(mean_of "$work/startup.csv" 1)" "$(mean_of "$work/startup.csv" 2)" 1.3)")
+summary+=("$(printf '%-44s %8d KiB' 'Tarnwick peak resident memory' "$rss_tarnwick")")
+summary+=("$(printf '%-44s %8d KiB' 'Three-tab dialog peak resident memory' "$rss_dialog")")
+summary+=("$(ratio 'Peak memory: Tarnwick / three-tab dialog' "$rss_tarnwick" "$rss_dialog" 1.3)")
+
+echo
+seconds=${IDLE_SECONDS:-60}
+echo "== Idle cost: Tarnwick supervising two running servers for ${seconds}s with APP_CHECK_TIME=1"
+mkdir -p "$work/idle"
+cp "$help_file" "$work/idle/"
+cat >"$work/idle/tarnwick.ini" <<EOF
+[SYSTEM]
+APP_CHECK_TIME=1
+[SESSION1]
+APP_FILENAME=$server
+APP_WORKING_DIR=$work/idle
+SESSION_NAME=Idle1
+AUTO_RESTART=1
+[SESSION2]
+APP_FILENAME=$server
+APP_WORKING_DIR=$work/idle
+SESSION_NAME=Idle2
+AUTO_RESTART=1
+EOF
+(cd "$work/idle" && QT_QPA_PLATFORM=offscreen exec "$tarnwick" >/dev/null 2>&1) &
+idle_pid=$!
+# Processor time of every thread of the process, in nanoseconds.
+cpu_ns() {
+    local total=0 t
+    for t in /proc/"$1"/task/*/schedstat; do
+        total=$((total + $(cut -d' ' -f1 "$t")))
+    done
+    echo "$total"
+}
+servers=0
+for _ in $(seq 150); do
+    servers=$(pgrep -P "$idle_pid" | wc -l || true)
+    [ "$servers" -ge 2 ] && break
+    sleep 0.1
+done
+if [ "$servers" -lt 2 ]; then
+    summary+=("Idle cost: not measured, the automatic restart did not start both servers within 15 s")
+else
+    sleep 2 # the start-up and the first launches are not idle time
+    before_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
+    before=$(cpu_ns "$idle_pid")
+    sleep "$seconds"
+    after=$(cpu_ns "$idle_pid")
+    after_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
+    [ "$before_servers" = "$after_servers" ] || echo "warning: the servers changed during the measurement" >&2
+    summary+=("$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN {
+        printf "%-44s %8.1f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
+        per = ns / 1e6 / n
+        printf "%-44s %8.3f ms   target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
+    }')")
+fi
+kill -TERM "$idle_pid" 2>/dev/null || true
+wait "$idle_pid" 2>/dev/null || true
+idle_pid=
+
+echo
+echo "== Summary ($(nproc) cores, $(date -u '+%Y-%m-%d'))"
+printf '%s\n' "${summary[@]}"
