@@ -19,11 +19,34 @@ double Pixels(int twips) {
     return twips / 15.0;
 }
 
-QString ToQString(const std::string& utf8) {
+// Laying out a word longer than a line takes time that grows with the square of its length, so a
+// word gets an invisible break opportunity every so many characters. Counts carry over between runs.
+class LongWordBreaker final {
+public:
+    QString Apply(const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            out += c;
+            m_nUnbroken = c.isSpace() ? 0 : m_nUnbroken + 1;
+            if (m_nUnbroken >= kMaxUnbroken) {
+                out += QChar(0x200B); // zero-width space
+                m_nUnbroken = 0;
+            }
+        }
+        return out;
+    }
+
+private:
+    static constexpr int kMaxUnbroken = 256;
+    int m_nUnbroken = 0;
+};
+
+QString ToQString(const std::string& utf8, LongWordBreaker& breaker) {
     QString text = QString::fromStdString(utf8);
     // A line break inside a paragraph; a '\n' would start a new block.
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    return text;
+    return breaker.Apply(text);
 }
 
 QFont::StyleHint StyleHintOf(rtf::FontFamily family) {
@@ -100,7 +123,11 @@ void FillTextDocument(QTextDocument& target, const rtf::Document& source) {
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     bool first = true;
+    int paragraphs = 0;
+    int runs = 0;
     for (const rtf::Paragraph& para : source.m_aParagraphs) {
+        if (++paragraphs > kMaxShownParagraphs || runs >= kMaxShownRuns)
+            break;
         const QTextBlockFormat blockFormat = BlockFormatOf(para);
         const QTextCharFormat leadFormat =
             para.m_aRuns.empty() ? QTextCharFormat{} : CharFormatOf(para.m_aRuns.front().m_format, source.m_aFonts);
@@ -109,6 +136,7 @@ void FillTextDocument(QTextDocument& target, const rtf::Document& source) {
         else
             cursor.insertBlock(blockFormat, leadFormat);
         first = false;
+        LongWordBreaker breaker;
         if (!para.m_strListText.empty()) {
             QTextCharFormat marker = leadFormat;
             marker.setFontWeight(QFont::Normal);
@@ -116,10 +144,17 @@ void FillTextDocument(QTextDocument& target, const rtf::Document& source) {
             marker.setFontUnderline(false);
             marker.setFontStrikeOut(false);
             const QChar gap = blockFormat.textIndent() < 0 ? QLatin1Char('\t') : QLatin1Char(' ');
-            cursor.insertText(ToQString(para.m_strListText) + gap, marker);
+            cursor.insertText(ToQString(para.m_strListText, breaker) + gap, marker);
         }
-        for (const rtf::Run& run : para.m_aRuns)
-            cursor.insertText(ToQString(run.m_strText), CharFormatOf(run.m_format, source.m_aFonts));
+        const auto& paraRuns = para.m_aRuns;
+        const std::size_t formatted = std::min(paraRuns.size(), kMaxFormatsPerParagraph);
+        for (std::size_t i = 0; i < formatted && runs < kMaxShownRuns; ++i, ++runs) {
+            std::string text = paraRuns[i].m_strText;
+            if (i + 1 == formatted)
+                for (std::size_t rest = formatted; rest < paraRuns.size(); ++rest)
+                    text += paraRuns[rest].m_strText;
+            cursor.insertText(ToQString(text, breaker), CharFormatOf(paraRuns[i].m_format, source.m_aFonts));
+        }
     }
     cursor.endEditBlock();
 }

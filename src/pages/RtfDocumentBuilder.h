@@ -2,10 +2,20 @@
 
 #include "rtf/RtfDocument.h"
 
+#include <cstddef>
+
 class QTextDocument;
 class QTextEdit;
 
-// Replaces the content of `target` with the paragraphs and runs of `source`.
+// A text document costs hundreds of bytes per block and per formatted fragment, and laying out a
+// paragraph takes time that grows with the square of its format changes. So a file made of nothing but
+// paragraph marks or format switches is shown only up to these counts; within a paragraph, the text
+// past its last allowed format change keeps that format.
+inline constexpr int kMaxShownParagraphs = 50000;
+inline constexpr int kMaxShownRuns = 200000;
+inline constexpr std::size_t kMaxFormatsPerParagraph = 1000;
+
+// Replaces the content of `target` with the paragraphs and runs of `source`, within the limits above.
 void FillTextDocument(QTextDocument& target, const rtf::Document& source);
 
 // A stream-in callback: copies up to `wanted` bytes into `buffer` and stores the count in `delivered`.

@@ -155,6 +155,47 @@ TEST(RtfStreamIn, PullsLongStreamsInPieces) {
     EXPECT_EQ(view.document()->lastBlock().text(), QStringLiteral("end"));
 }
 
+TEST(RtfDocumentBuilder, ShowsAtMostTheLimitOfParagraphsAndRuns) {
+    std::string marks = "{\\rtf1 first";
+    for (int i = 0; i < kMaxShownParagraphs + 10; ++i)
+        marks += "\\par";
+    QTextDocument target;
+    FillTextDocument(target, rtf::ReadDocument(marks + "last}"));
+    EXPECT_EQ(target.blockCount(), kMaxShownParagraphs);
+    EXPECT_EQ(target.firstBlock().text(), QStringLiteral("first"));
+
+    // Short paragraphs full of format switches: no more runs than the limit in all.
+    std::string switches = "{\\rtf1 ";
+    for (int i = 0; i < kMaxShownRuns / 10 + 10; ++i)
+        switches += "{\\b a}{\\i b}{\\b a}{\\i b}{\\b a}{\\i b}{\\b a}{\\i b}{\\b a}{\\i b}\\par ";
+    FillTextDocument(target, rtf::ReadDocument(switches + "}"));
+    EXPECT_EQ(target.blockCount(), kMaxShownRuns / 10);
+
+    // One paragraph full of them keeps all its text, the tail in the last allowed format.
+    std::string one = "{\\rtf1 ";
+    for (std::size_t i = 0; i < kMaxFormatsPerParagraph; ++i)
+        one += "{\\b a }{\\i b }";
+    FillTextDocument(target, rtf::ReadDocument(one + "}"));
+    EXPECT_EQ(target.characterCount() - 1, static_cast<int>(4 * kMaxFormatsPerParagraph));
+    std::size_t fragments = 0;
+    for (auto it = target.firstBlock().begin(); !it.atEnd(); ++it)
+        ++fragments;
+    EXPECT_EQ(fragments, kMaxFormatsPerParagraph);
+    QTextCursor tail(&target);
+    tail.movePosition(QTextCursor::End);
+    EXPECT_TRUE(tail.charFormat().fontItalic()); // the last allowed run is an italic one
+}
+
+TEST(RtfDocumentBuilder, VeryLongWordsGetBreakOpportunities) {
+    QTextDocument target;
+    FillTextDocument(target, rtf::ReadDocument("{\\rtf1 " + std::string(1000, 'x') + "{\\b " + std::string(100, 'y') +
+                                               "} short words stay whole}"));
+    const QString text = target.toPlainText();
+    EXPECT_EQ(text.count(QChar(0x200B)), 4); // 1100 characters without a blank
+    EXPECT_EQ(QString(text).remove(QChar(0x200B)), QString(1000, QLatin1Char('x')) + QString(100, QLatin1Char('y')) +
+                                                       QStringLiteral(" short words stay whole"));
+}
+
 TEST(RtfDocumentBuilder, CarriesParagraphAndCharacterFormats) {
     const auto doc = rtf::ReadDocument(
         R"({\rtf1\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fmodern Courier New;}{\f2\fcharset2 Symbol;}})"
