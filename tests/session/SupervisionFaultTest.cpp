@@ -1,44 +1,13 @@
 #include "maps/MapCatalog.h"
 #include "platform/ChildProcessProbe.h"
+#include "platform/ResourceUsage.h"
 #include "session/SessionSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
-#include <malloc.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNWICK_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNWICK_TEST_ASAN 1
-#endif
-#endif
-
-#ifdef TARNWICK_TEST_ASAN
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
-
-// Bytes the program holds on the heap right now. Under AddressSanitizer the C library's heap is unused,
-// so its own allocator is asked instead.
-std::size_t HeapInUse() {
-#ifdef TARNWICK_TEST_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
-
-std::size_t OpenDescriptorCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 // Our children that have ended but were never waited for.
 std::size_t OurZombies() {
@@ -116,16 +85,16 @@ TEST_F(SupervisionFaultTest, ManyStartStopCyclesLeaveNoZombieDescriptorOrMemoryB
 
     for (int i = 0; i < 10; ++i) // warm-up: buffers and caches that live for the whole run are made now
         ASSERT_NO_FATAL_FAILURE(cycle(i));
-    const std::size_t fdsBefore = OpenDescriptorCount();
-    const std::size_t heapBefore = HeapInUse();
+    const std::size_t fdsBefore = probe::OpenDescriptorCount();
+    const std::size_t heapBefore = probe::HeapInUse();
 
     for (int i = 0; i < 200; ++i)
         ASSERT_NO_FATAL_FAILURE(cycle(i));
 
     EXPECT_EQ(OurZombies(), 0u);
-    EXPECT_EQ(OpenDescriptorCount(), fdsBefore);
+    EXPECT_EQ(probe::OpenDescriptorCount(), fdsBefore);
     // Identical cycles should hold identical memory; the margin allows for allocator noise, while a leak
     // of even one argument list per cycle would pass it.
-    const std::size_t heapAfter = HeapInUse();
+    const std::size_t heapAfter = probe::HeapInUse();
     EXPECT_LT(heapAfter, heapBefore + 32 * 1024) << "heap grew from " << heapBefore << " to " << heapAfter;
 }
