@@ -15,8 +15,8 @@ TARNWICK_EXTRA_PACKAGES="libbenchmark-dev hyperfine time" bash scripts/deps.sh
 jobs=${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target bench_core bench_discovery_once minimal_tabs_dialog tarnwick skirmora-server \
-    >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_core bench_gui_start bench_discovery_once minimal_tabs_dialog tarnwick \
+    skirmora-server >/dev/null
 
 tarnwick=$PWD/$build/src/tarnwick
 dialog=$PWD/$build/bench/minimal_tabs_dialog
@@ -40,7 +40,7 @@ summary=()
 ratio() {
     awk -v name="$1" -v a="$2" -v b="$3" -v limit="$4" 'BEGIN {
         r = a / b
-        printf "%-44s %8.2f   target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
+        printf "%-54s %8.2f   target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
     }'
 }
 # hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds)
@@ -50,21 +50,33 @@ echo "== Machine: $(nproc) cores, $(uname -sr), $(date -u '+%Y-%m-%d %H:%M UTC')
 
 echo
 echo "== In-process figures (Google Benchmark)"
-BENCH_TMPDIR=$work "$build/bench/bench_core" --benchmark_out="$work/core.csv" --benchmark_out_format=csv \
-    2> >(grep -v 'built as DEBUG' >&2)
 # Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,... with the name quoted.
-core() { awk -F, -v name="$1" 'index($1, "\"" name) == 1 { print $3; exit }' "$work/core.csv"; }
-discovery_ms=$(core "AddOnDiscovery/")
-start_changed_us=$(core "StartWithSave/changed:1/")
-start_same_us=$(core "StartWithSave/changed:0/")
-save_us=$(core "SaveOnly/")
-spawn_us=$(core "BareSpawn/")
-summary+=("$(printf '%-44s %8.0f us' 'Start, a setting changed (save + launch)' "$start_changed_us")")
-summary+=("$(printf '%-44s %8.0f us' 'Start, same settings (save + launch)' "$start_same_us")")
-summary+=("$(printf '%-44s %8.0f us' 'INI save alone, file rewritten' "$save_us")")
-summary+=("$(printf '%-44s %8.0f us' 'Bare spawn of the stand-in' "$spawn_us")")
-summary+=("$(ratio 'Start (setting changed) / bare spawn' "$start_changed_us" "$spawn_us" 3)")
-summary+=("$(ratio 'Start (same settings) / bare spawn' "$start_same_us" "$spawn_us" 3)")
+figure() { awk -F, -v name="$2" 'index($1, "\"" name) == 1 { print $3; exit }' "$1"; }
+filter_notice() { grep -v 'built as DEBUG' >&2; }
+BENCH_TMPDIR=$work "$build/bench/bench_core" --benchmark_out="$work/core.csv" --benchmark_out_format=csv \
+    2> >(filter_notice)
+echo
+BENCH_TMPDIR=$work QT_QPA_PLATFORM=offscreen "$build/bench/bench_gui_start" --benchmark_out="$work/gui.csv" \
+    --benchmark_out_format=csv 2> >(filter_notice)
+discovery_ms=$(figure "$work/core.csv" "AddOnDiscovery/")
+for csv in gui core; do
+    spawn_us=$(figure "$work/$csv.csv" "BareSpawn/")
+    if [ "$csv" = gui ]; then
+        what="OnStart"
+        changed_us=$(figure "$work/gui.csv" "OnStart/changed:1/")
+        same_us=$(figure "$work/gui.csv" "OnStart/changed:0/")
+    else
+        what="Record save + StartApp"
+        changed_us=$(figure "$work/core.csv" "StartWithSave/changed:1/")
+        same_us=$(figure "$work/core.csv" "StartWithSave/changed:0/")
+    fi
+    summary+=("$(printf '%-54s %8.0f us' "$what, a setting changed" "$changed_us")")
+    summary+=("$(printf '%-54s %8.0f us' "$what, same settings" "$same_us")")
+    summary+=("$(printf '%-54s %8.0f us' "Bare spawn of the stand-in (same run)" "$spawn_us")")
+    summary+=("$(ratio "$what (setting changed) / bare spawn" "$changed_us" "$spawn_us" 3)")
+    summary+=("$(ratio "$what (same settings) / bare spawn" "$same_us" "$spawn_us" 3)")
+done
+summary+=("$(printf '%-54s %8.0f us' 'INI save alone, file rewritten' "$(figure "$work/core.csv" "SaveOnly/")")")
 
 echo
 echo "== Add-on discovery over 1000 directories x 10 records, against cat of the same files (hyperfine)"
@@ -73,9 +85,9 @@ files=$(printf '%s ' "$work"/addons/AddOn/*/mapinfo.txt)
 hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/discovery.csv" \
     --command-name "discovery (process)" "$build/bench/bench_discovery_once $work/addons" \
     --command-name "cat (process)" "cat $files"
-summary+=("$(printf '%-44s %8.2f ms' 'Add-on discovery, in process' "$discovery_ms")")
-summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 1)" 'BEGIN { printf "%-44s %8.2f ms", "Add-on discovery, whole process", s * 1000 }')")
-summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 2)" 'BEGIN { printf "%-44s %8.2f ms", "cat of the same files, whole process", s * 1000 }')")
+summary+=("$(printf '%-54s %8.2f ms' 'Add-on discovery, in process' "$discovery_ms")")
+summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 1)" 'BEGIN { printf "%-54s %8.2f ms", "Add-on discovery, whole process", s * 1000 }')")
+summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 2)" 'BEGIN { printf "%-54s %8.2f ms", "cat of the same files, whole process", s * 1000 }')")
 summary+=("$(ratio 'Discovery / cat (whole processes)' "$(mean_of "$work/discovery.csv" 1)" "$(mean_of "$work/discovery.csv" 2)" 2)")
 
 echo
@@ -99,11 +111,11 @@ peak_rss() {
 }
 rss_tarnwick=$(peak_rss "$tarnwick")
 rss_dialog=$(peak_rss "$dialog")
-summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 1)" 'BEGIN { printf "%-44s %8.1f ms", "Tarnwick start-up to painted", s * 1000 }')")
-summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 2)" 'BEGIN { printf "%-44s %8.1f ms", "Three-tab dialog start-up to painted", s * 1000 }')")
+summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 1)" 'BEGIN { printf "%-54s %8.1f ms", "Tarnwick start-up to painted", s * 1000 }')")
+summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 2)" 'BEGIN { printf "%-54s %8.1f ms", "Three-tab dialog start-up to painted", s * 1000 }')")
 summary+=("$(ratio 'Start-up time: Tarnwick / three-tab dialog' "$(mean_of "$work/startup.csv" 1)" "$(mean_of "$work/startup.csv" 2)" 1.3)")
-summary+=("$(printf '%-44s %8d KiB' 'Tarnwick peak resident memory' "$rss_tarnwick")")
-summary+=("$(printf '%-44s %8d KiB' 'Three-tab dialog peak resident memory' "$rss_dialog")")
+summary+=("$(printf '%-54s %8d KiB' 'Tarnwick peak resident memory' "$rss_tarnwick")")
+summary+=("$(printf '%-54s %8d KiB' 'Three-tab dialog peak resident memory' "$rss_dialog")")
 summary+=("$(ratio 'Peak memory: Tarnwick / three-tab dialog' "$rss_tarnwick" "$rss_dialog" 1.3)")
 
 echo
@@ -152,9 +164,9 @@ else
     after_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
     [ "$before_servers" = "$after_servers" ] || echo "warning: the servers changed during the measurement" >&2
     summary+=("$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN {
-        printf "%-44s %8.1f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
+        printf "%-54s %8.1f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
         per = ns / 1e6 / n
-        printf "%-44s %8.3f ms   target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
+        printf "%-54s %8.3f ms   target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
     }')")
 fi
 kill -TERM "$idle_pid" 2>/dev/null || true

@@ -1,0 +1,74 @@
+// Start as the operator presses it: OnStart of a session page (controls into the record, the rotation
+// rebuilt, the INI save, the command line shown, the launch) until the server process runs, against a
+// bare launch of the same stand-in (spawn_bench.cpp). Runs offscreen.
+
+#include "BenchDirectory.h"
+#include "BenchSession.h"
+#include "maps/MapCatalog.h"
+#include "pages/SessionPage.h"
+#include "res/Resource.h"
+#include "session/CommandSwitches.h"
+#include "session/SessionSettings.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+namespace {
+
+// Argument 1: a control changed since the last Start, so the INI file is rewritten and flushed to disk;
+// 0: the same settings again, which leaves the file alone. Stopping is not counted.
+void OnStart(benchmark::State& state) {
+    const BenchDirectory dir;
+    const ScopedCurrentDir cwd(dir.Path());
+    std::ofstream(dir.Path() + "/tarnwick.ini", std::ios::binary)
+        << "[SESSION2]\nAPP_FILENAME=" << TARNWICK_STANDIN_SERVER << "\nSESSION_NAME=BenchServer\nMAPS=cal1l nev1k \n";
+    MapCatalog era1(MapEra::Era1);
+    MapCatalog era2(MapEra::Era2);
+    CSessionSettings s(2, era1, era2);
+    s.SetAppName("tarnwick");
+    s.SetCommandSwitches(&g_CommandSwitches);
+    CSessionPage page(era1, era2);
+    page.SetSettings(&s);
+    page.EnsureCreated();
+
+    const bool changed = state.range(0) != 0;
+    int n = 0;
+    const CMessageBox::Recorder boxes;
+    const QuietChildren quiet;
+    for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            page.CheckDlgButton(IDC_LAN, ++n % 2 != 0);
+            state.ResumeTiming();
+        }
+        page.OnStart();
+        if (!s.HasProcess() || !boxes.Boxes().empty()) {
+            state.SkipWithError("Start did not launch the stand-in");
+            break;
+        }
+        state.PauseTiming();
+        s.StopApp();
+        page.SetRunningState(false);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(OnStart)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
