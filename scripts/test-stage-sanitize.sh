@@ -18,8 +18,8 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # -O1 keeps the instrumented tests quick while the stacks in a report stay readable.
-cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DTARNWICK_SANITIZE=ON \
-    -DTARNWICK_WERROR=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+    -DTARNWICK_SANITIZE=ON -DTARNWICK_WERROR=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
 # Reports go to files as well as failing the process: a stand-in server that tripped a check would
