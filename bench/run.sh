@@ -40,9 +40,12 @@ summary=()
 ratio() {
     awk -v name="$1" -v a="$2" -v b="$3" -v limit="$4" 'BEGIN {
         r = a / b
-        printf "%-54s %8.2f   target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
+        printf "%-54s %10.2f    target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
     }'
 }
+# item NAME VALUE UNIT: one figure of the summary.
+item() { summary+=("$(printf '%-54s %10.2f %s' "$1" "$2" "$3")"); }
+in_ms() { awk -v s="$1" 'BEGIN { print s * 1000 }'; }
 # hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds)
 mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
 
@@ -70,13 +73,13 @@ for csv in gui core; do
         changed_us=$(figure "$work/core.csv" "StartWithSave/changed:1/")
         same_us=$(figure "$work/core.csv" "StartWithSave/changed:0/")
     fi
-    summary+=("$(printf '%-54s %8.0f us' "$what, a setting changed" "$changed_us")")
-    summary+=("$(printf '%-54s %8.0f us' "$what, same settings" "$same_us")")
-    summary+=("$(printf '%-54s %8.0f us' "Bare spawn of the stand-in (same run)" "$spawn_us")")
+    item "$what, a setting changed" "$changed_us" us
+    item "$what, same settings" "$same_us" us
+    item "Bare spawn of the stand-in (same run)" "$spawn_us" us
     summary+=("$(ratio "$what (setting changed) / bare spawn" "$changed_us" "$spawn_us" 3)")
     summary+=("$(ratio "$what (same settings) / bare spawn" "$same_us" "$spawn_us" 3)")
 done
-summary+=("$(printf '%-54s %8.0f us' 'INI save alone, file rewritten' "$(figure "$work/core.csv" "SaveOnly/")")")
+item 'INI save alone, file rewritten' "$(figure "$work/core.csv" "SaveOnly/")" us
 
 echo
 echo "== Add-on discovery over 1000 directories x 10 records, against cat of the same files (hyperfine)"
@@ -85,10 +88,12 @@ files=$(printf '%s ' "$work"/addons/AddOn/*/mapinfo.txt)
 hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/discovery.csv" \
     --command-name "discovery (process)" "$build/bench/bench_discovery_once $work/addons" \
     --command-name "cat (process)" "cat $files"
-summary+=("$(printf '%-54s %8.2f ms' 'Add-on discovery, in process' "$discovery_ms")")
-summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 1)" 'BEGIN { printf "%-54s %8.2f ms", "Add-on discovery, whole process", s * 1000 }')")
-summary+=("$(awk -v s="$(mean_of "$work/discovery.csv" 2)" 'BEGIN { printf "%-54s %8.2f ms", "cat of the same files, whole process", s * 1000 }')")
-summary+=("$(ratio 'Discovery / cat (whole processes)' "$(mean_of "$work/discovery.csv" 1)" "$(mean_of "$work/discovery.csv" 2)" 2)")
+discovery_s=$(mean_of "$work/discovery.csv" 1)
+cat_s=$(mean_of "$work/discovery.csv" 2)
+item 'Add-on discovery, in process' "$discovery_ms" ms
+item 'Add-on discovery, whole process' "$(in_ms "$discovery_s")" ms
+item 'cat of the same files, whole process' "$(in_ms "$cat_s")" ms
+summary+=("$(ratio 'Discovery / cat (whole processes)' "$discovery_s" "$cat_s" 2)")
 
 echo
 echo "== Start-up to the first painted window, offscreen (hyperfine, GNU time)"
@@ -98,7 +103,8 @@ cp "$help_file" "$work/startup/"
     cd "$work/startup"
     export QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1
     hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/startup.csv" \
-        --command-name tarnwick "$tarnwick" --command-name "three-tab dialog" "$dialog" 2> >(grep -v 'XDG_RUNTIME_DIR\|does not support' >&2)
+        --command-name tarnwick "$tarnwick" --command-name "three-tab dialog" "$dialog" \
+        2> >(grep -v 'XDG_RUNTIME_DIR\|does not support' >&2)
 )
 # Peak resident memory: the median of several runs, in KiB.
 peak_rss() {
@@ -111,11 +117,13 @@ peak_rss() {
 }
 rss_tarnwick=$(peak_rss "$tarnwick")
 rss_dialog=$(peak_rss "$dialog")
-summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 1)" 'BEGIN { printf "%-54s %8.1f ms", "Tarnwick start-up to painted", s * 1000 }')")
-summary+=("$(awk -v s="$(mean_of "$work/startup.csv" 2)" 'BEGIN { printf "%-54s %8.1f ms", "Three-tab dialog start-up to painted", s * 1000 }')")
-summary+=("$(ratio 'Start-up time: Tarnwick / three-tab dialog' "$(mean_of "$work/startup.csv" 1)" "$(mean_of "$work/startup.csv" 2)" 1.3)")
-summary+=("$(printf '%-54s %8d KiB' 'Tarnwick peak resident memory' "$rss_tarnwick")")
-summary+=("$(printf '%-54s %8d KiB' 'Three-tab dialog peak resident memory' "$rss_dialog")")
+startup_s=$(mean_of "$work/startup.csv" 1)
+dialog_s=$(mean_of "$work/startup.csv" 2)
+item 'Tarnwick start-up to painted' "$(in_ms "$startup_s")" ms
+item 'Three-tab dialog start-up to painted' "$(in_ms "$dialog_s")" ms
+summary+=("$(ratio 'Start-up time: Tarnwick / three-tab dialog' "$startup_s" "$dialog_s" 1.3)")
+item 'Tarnwick peak resident memory' "$rss_tarnwick" KiB
+item 'Three-tab dialog peak resident memory' "$rss_dialog" KiB
 summary+=("$(ratio 'Peak memory: Tarnwick / three-tab dialog' "$rss_tarnwick" "$rss_dialog" 1.3)")
 
 echo
@@ -164,9 +172,9 @@ else
     after_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
     [ "$before_servers" = "$after_servers" ] || echo "warning: the servers changed during the measurement" >&2
     summary+=("$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN {
-        printf "%-54s %8.1f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
+        printf "%-54s %10.2f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
         per = ns / 1e6 / n
-        printf "%-54s %8.3f ms   target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
+        printf "%-54s %10.3f ms  target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
     }')")
 fi
 kill -TERM "$idle_pid" 2>/dev/null || true
