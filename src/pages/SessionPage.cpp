@@ -1,6 +1,7 @@
 #include "pages/SessionPage.h"
 
 #include "maps/MapCatalog.h"
+#include "maps/MapRotation.h"
 #include "res/DialogTemplates.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -169,19 +170,8 @@ void CSessionPage::InitOptionButtons() {
 // The stored rotation is split at every single blank. An empty piece names no map: passing it on would
 // select add-on maps that lack a code, and each start would then store one more of them.
 void CSessionPage::ReadStoredRotation() {
-    const std::string& maps = m_pSettings->m_strMaps;
-    if (maps.empty())
-        return;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = maps.find(' ', begin);
-        const std::string piece = maps.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        if (!piece.empty()) {
-            AddSelectedByCode(piece, m_catalogEra1);
-            AddSelectedByCode(piece, m_catalogEra2);
-        }
-        if (end == std::string::npos)
-            break;
-        begin = end + 1;
-    }
+    const std::vector<SelectedMap> maps =
+        SelectStoredMaps(m_pSettings->m_strMaps, m_catalogEra1, m_catalogEra2, MAX_SELECTED_MAPS);
+    for (const SelectedMap& map : maps)
+        AppendSelectedMap(map.Entry());
 }

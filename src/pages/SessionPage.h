@@ -9,6 +9,7 @@
 
 class CSessionSettings;
 class MapCatalog;
+struct MapEntry;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -75,7 +76,6 @@ public:
     void OnSelChangeSelected();
     void OnUpdateSide1Tickets();
     void OnUpdateSide2Tickets();
-    void AddSelectedByCode(const std::string& code, const MapCatalog& catalog);
     void AppendMapStrings(const std::string& name, int index, const MapCatalog& catalog);
     bool AddCatalogRow(int row);
     bool RemoveSelectedAt(int index);
@@ -98,7 +98,9 @@ private:
     void InitSliders();
     void InitOptionButtons();
     void FillAvailableMaps(const MapCatalog& catalog);
+    // The stored rotation's maps, read back with the 24-map cap (a Qt-free reading the fuzzer also runs).
     void ReadStoredRotation();
+    void AppendSelectedMap(const MapEntry& entry);
     const MapCatalog& CurrentCatalog() const { return m_nEra == 1 ? m_catalogEra1 : m_catalogEra2; }
     void ShowStartError(const QString& text);
 

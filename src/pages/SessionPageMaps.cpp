@@ -58,17 +58,10 @@ void CSessionPage::FillAvailableMaps(const MapCatalog& catalog) {
 }
 
 // A stored rotation that names more maps than the list holds is cut after the last that fits, silently.
-void CSessionPage::AddSelectedByCode(const std::string& code, const MapCatalog& catalog) {
-    if (!IsCreated())
-        return;
-    for (int row : catalog.FindByCode(code)) {
-        const int n = m_lstSelectedMaps->count();
-        if (n >= MAX_SELECTED_MAPS)
-            return;
-        const MapEntry& entry = catalog.GetEntry(row);
-        AppendSelectedItem(*m_lstSelectedMaps, entry.m_strName);
-        m_aTickets[static_cast<std::size_t>(n)] = TicketPair{entry.m_strSide1Tickets, entry.m_strSide2Tickets};
-    }
+void CSessionPage::AppendSelectedMap(const MapEntry& entry) {
+    const int n = m_lstSelectedMaps->count();
+    AppendSelectedItem(*m_lstSelectedMaps, entry.m_strName);
+    m_aTickets[static_cast<std::size_t>(n)] = TicketPair{entry.m_strSide1Tickets, entry.m_strSide2Tickets};
 }
 
 // Every row of that name contributes its code, each carrying the item's ticket counts.
@@ -108,8 +101,7 @@ bool CSessionPage::AddCatalogRow(int row) {
     if (row < 0 || row >= catalog.GetCount())
         return false;
     const MapEntry& entry = catalog.GetEntry(row);
-    AppendSelectedItem(*m_lstSelectedMaps, entry.m_strName);
-    m_aTickets[static_cast<std::size_t>(n)] = TicketPair{entry.m_strSide1Tickets, entry.m_strSide2Tickets};
+    AppendSelectedMap(entry);
     m_stSelectedCount->setText(QString::number(n + 1));
     return true;
 }

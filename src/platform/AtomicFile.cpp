@@ -134,6 +134,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
         return false;
     if (existed && !S_ISREG(old.st_mode))
         return false;
+    // A file the operator made read-only keeps its contents, as an in-place write would; renaming over it
+    // would bypass the protection (and root passes every access check, so the mode bits decide too).
+    if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return false;
 
     std::string tempPath;
     FileDescriptor fd(CreateTemporary(target, tempPath));

@@ -14,7 +14,7 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents);
 // Replaces the file with `contents` so that a crash or a full disk never leaves a half-written file: a temporary
 // file in the same directory gets the old file's permissions and owner (where we may set it), is flushed to disk
 // and renamed over the old one. A symbolic link is followed, so the link stays a link. A missing file is created
-// with the usual permissions. False on failure, and the old file is then untouched.
+// with the usual permissions. A read-only file is not replaced. False on failure, and the old file is then untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
 } // namespace platform

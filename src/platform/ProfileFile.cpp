@@ -233,8 +233,13 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
     if (header == std::string::npos) {
         if (!m_lines.empty() && m_lines.back().end.empty())
             Terminate(m_lines.back(), end);
-        m_lines.push_back({"[" + std::string(section) + "]", end});
-        m_lines.push_back({std::string(key) + "=" + std::string(value), end});
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained operator+ when optimising.
+        std::string headerLine = "[";
+        headerLine.append(section).append("]");
+        std::string keyLine(key);
+        keyLine.append("=").append(value);
+        m_lines.push_back({std::move(headerLine), end});
+        m_lines.push_back({std::move(keyLine), end});
         return true;
     }
 

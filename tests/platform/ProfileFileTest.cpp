@@ -309,7 +309,14 @@ TEST_F(ProfileFileOnDisk, FailedWritesAreSilentAndChangeNothing) {
     fs::create_symlink("nowhere.ini", PathOf("dangling.ini"));
     EXPECT_FALSE(platform::WriteProfileValue(PathOf("dangling.ini"), "S", "K", "v"));
     EXPECT_TRUE(fs::is_symlink(PathOf("dangling.ini")));
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.ini", "dir.ini", "plain"}));
+
+    // Made read-only by the operator: the rename would bypass that, so the file is left as it is.
+    const std::string readOnly = PathOf("locked.ini");
+    Put(readOnly, "[S]\nK=1\n");
+    fs::permissions(readOnly, static_cast<fs::perms>(0444));
+    EXPECT_FALSE(platform::WriteProfileValue(readOnly, "S", "K", "2"));
+    EXPECT_EQ(Get(readOnly), "[S]\nK=1\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.ini", "dir.ini", "locked.ini", "plain"}));
 }
 
 // A full disk in miniature: the file-size limit makes the write of the new contents fail part-way.
