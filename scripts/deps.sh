@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
           clang libclang-rt-14-dev)
 if [ "${TARNWICK_EXTRA_PACKAGES:-}" ]; then
     read -r -a extra <<<"$TARNWICK_EXTRA_PACKAGES"
