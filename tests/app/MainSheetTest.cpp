@@ -85,7 +85,7 @@ TEST(MainSheet, QuitAndTheCloseBoxSaveNothing) {
     for (bool viaQuit : {true, false}) {
         SCOPED_TRACE(viaQuit ? "Quit" : "close box");
         SheetFixture f;
-        const std::string before = ReadFileBytes(f.IniPath());
+        const std::string before = ReadFile(f.IniPath());
         ASSERT_FALSE(before.empty()) << "loading writes the check period";
         CTarnwickDlg& dlg = f.Show();
         dlg.GetSessionPage1().SetDlgItemText(IDC_SESSION_NAME, "Edited");
@@ -97,7 +97,7 @@ TEST(MainSheet, QuitAndTheCloseBoxSaveNothing) {
             dlg.close();
         EXPECT_FALSE(dlg.isVisible());
         f.dlg.reset();
-        EXPECT_EQ(ReadFileBytes(f.IniPath()), before);
+        EXPECT_EQ(ReadFile(f.IniPath()), before);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "app/TarnwickDlg.h"
-#include "platform/ResourceUsage.h"
+#include "support/ResourceUsage.h"
 #include "support/ServerFixture.h"
 #include "ui/MessageBox.h"
 

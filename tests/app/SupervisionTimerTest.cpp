@@ -175,12 +175,12 @@ TEST(SupervisionTimer, AutomaticRestartClickedThenQuitLeavesTheFileAlone) {
     for (const char* stored : {"0", "1"}) {
         SCOPED_TRACE(std::string("AUTO_RESTART=") + stored);
         TimerFixture f(Section(1, std::string("SESSION_NAME=alpha\nAUTO_RESTART=") + stored + "\n"));
-        const std::string before = ReadFileBytes(f.IniPath());
+        const std::string before = ReadFile(f.IniPath());
         f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_AUTO_RESTART)->click();
         EXPECT_EQ(f.session1.m_nAutoRestart, stored[0] == '0' ? 1 : 0);
         f.dlg->GetOkButton()->click();
         f.dlg.reset();
-        EXPECT_EQ(ReadFileBytes(f.IniPath()), before);
+        EXPECT_EQ(ReadFile(f.IniPath()), before);
         EXPECT_EQ(f.IniValue("SESSION1", "AUTO_RESTART"), stored);
     }
 }

@@ -1,5 +1,6 @@
-#include "platform/ChildProcessProbe.h"
 #include "platform/ProfileFile.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -25,13 +25,10 @@ bool GroupGone(long group) {
 // The real program, unattended: automatic restart starts the server at the first tick, and a SIGTERM
 // ends the program and its server (and the server's own child) without leaving anything behind.
 TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
-    probe::TempDir dir;
+    ScratchDir dir;
     const std::string server = TARNWICK_STANDIN_SERVER;
-    {
-        std::ofstream ini(dir.Path("tarnwick.ini"), std::ios::binary);
-        ini << "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nAPP_FILENAME=" << server
-            << "\r\n[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n";
-    }
+    WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nAPP_FILENAME=" + server +
+                                            "\r\n[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
 
     QProcess tarnwick;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,7 +1,7 @@
 #include "maps/AddOnDiscovery.h"
 
 #include "maps/MapCatalog.h"
-#include "maps/TempDir.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ Rows AddOnRows(const MapCatalog& era1, const MapCatalog& era2) {
 }
 
 Rows LoadBytes(const std::string& bytes) {
-    TempDir dir;
+    ScratchDir dir;
     MapCatalog era1(MapEra::Era1);
     MapCatalog era2(MapEra::Era2);
     LoadMapInfoFile(dir.Write("mapinfo.txt", bytes).string(), era1, era2);
@@ -87,7 +87,7 @@ TEST(LoadMapInfoFile, FullCatalogueDropsOnlyItsOwnEra) {
     for (int i = 0; i < 60; ++i)
         bytes += "ODW,M" + std::to_string(i) + ",m,a,b,1,2\r\n";
     bytes += "DW,Late,l,a,b,1,2\r\n";
-    TempDir dir;
+    ScratchDir dir;
     MapCatalog era1(MapEra::Era1);
     MapCatalog era2(MapEra::Era2);
     LoadMapInfoFile(dir.Write("mapinfo.txt", bytes).string(), era1, era2);
@@ -101,7 +101,7 @@ TEST(LoadMapInfoFile, FullCatalogueDropsOnlyItsOwnEra) {
 }
 
 TEST(DiscoverAddOnMaps, NothingWithoutAddOnDirectory) {
-    TempDir dir;
+    ScratchDir dir;
     dir.Write("addon/a/mapinfo.txt", "ODW,X,y,a,b,1,2\r\n"); // names are case-sensitive here
     MapCatalog era1(MapEra::Era1);
     MapCatalog era2(MapEra::Era2);
@@ -111,7 +111,7 @@ TEST(DiscoverAddOnMaps, NothingWithoutAddOnDirectory) {
 }
 
 TEST(DiscoverAddOnMaps, ReadsEachSubdirectoryInNameOrder) {
-    TempDir dir;
+    ScratchDir dir;
     // Created out of order, so a listing in creation or hash order shows up.
     dir.Write("AddOn/b/mapinfo.txt", "ODW,B,b,a,b,1,2\r\nDW,B2,b2,a,b,1,2\r\n");
     dir.Write("AddOn/a/mapinfo.txt", "ODW,A,a,a,b,1,2\r\n");
@@ -131,7 +131,7 @@ TEST(DiscoverAddOnMaps, ReadsEachSubdirectoryInNameOrder) {
 }
 
 TEST(DiscoverAddOnMaps, SkipsWhatIsNotAReadableRegularFile) {
-    TempDir dir;
+    ScratchDir dir;
     fs::create_directories(dir.Path() / "AddOn" / "a-none");
     fs::create_directories(dir.Path() / "AddOn" / "b-directory" / "mapinfo.txt");
     fs::create_directories(dir.Path() / "AddOn" / "c-fifo");

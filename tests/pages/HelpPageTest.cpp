@@ -12,16 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 const std::string kHelpName = "PC RivOdoz Help.rtf";
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 QTextEdit* View(const CHelpPage& page) {
     return page.findChild<QTextEdit*>(QStringLiteral("m_richHelp"));
@@ -38,7 +33,7 @@ QTextCharFormat FormatOf(const QTextDocument& doc, const QString& text) {
 }
 
 TEST(HelpPage, ShowsTheHelpFileFormattedAndReadOnly) {
-    TempCurrentDir dir;
+    ScratchDir dir{ScratchDir::AsCurrentDir};
     std::filesystem::copy_file(std::filesystem::path(TARNWICK_SOURCE_DIR) / "src/res" / kHelpName, kHelpName);
     CHelpPage page(kHelpName);
     page.resize(560, 420);
@@ -79,7 +74,7 @@ TEST(HelpPage, ShowsTheHelpFileFormattedAndReadOnly) {
 }
 
 TEST(HelpPage, MissingFileShowsThePathTried) {
-    TempCurrentDir dir;
+    ScratchDir dir{ScratchDir::AsCurrentDir};
     CHelpPage page(kHelpName);
     page.EnsureCreated();
     const std::string expected =
@@ -88,7 +83,7 @@ TEST(HelpPage, MissingFileShowsThePathTried) {
 }
 
 TEST(HelpPage, FileIsLookedUpInTheCurrentDirectory) {
-    TempCurrentDir elsewhere;
+    ScratchDir elsewhere{ScratchDir::AsCurrentDir};
     const std::filesystem::path withFile = elsewhere.Path() / "with-help";
     std::filesystem::create_directory(withFile);
     WriteFile(withFile / kHelpName, R"({\rtf1 Found it.\par})");
@@ -104,7 +99,7 @@ TEST(HelpPage, FileIsLookedUpInTheCurrentDirectory) {
 }
 
 TEST(HelpPage, DirectoryInPlaceOfTheFileCountsAsMissing) {
-    TempCurrentDir dir;
+    ScratchDir dir{ScratchDir::AsCurrentDir};
     std::filesystem::create_directory(kHelpName);
     CHelpPage page(kHelpName);
     page.EnsureCreated();

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -240,10 +239,7 @@ TEST(SessionPageInit, ControlsAppearOnlyWhenCreatedAndAreFilledOnce) {
 
 TEST(SessionPageInit, SetSettingsLoadsTheRecordFromTheIniFile) {
     SessionFixture f;
-    {
-        std::ofstream ini(f.IniPath());
-        ini << "[SESSION1]\nSESSION_NAME=Night Games\nAI_DIFFICULTY=5\nSPAWN_INVIC=15\nMAPS=cal1l  xx9 \n";
-    }
+    WriteFile(f.IniPath(), "[SESSION1]\nSESSION_NAME=Night Games\nAI_DIFFICULTY=5\nSPAWN_INVIC=15\nMAPS=cal1l  xx9 \n");
     CSessionSettings record(1, f.era1, f.era2);
     record.SetAppName("tarnwick");
     CSessionPage page(f.era1, f.era2);

@@ -301,7 +301,7 @@ TEST(SessionPageOptions, ReadBackOfOperatorChanges) {
 TEST(SessionPageOptions, EditingWritesNothingUntilReadBack) {
     PageFixture f;
     f.Create();
-    const std::string ini = ReadFileBytes(f.IniPath());
+    const std::string ini = ReadFile(f.IniPath());
     f.Find<QSlider>("m_sldMaxPlayers")->setSliderPosition(20);
     f.Find<QLineEdit>("m_edtSpawnInvincibility")->setText("5");
     EXPECT_EQ(f.session1.m_nMaxPlayers, 8);
@@ -309,7 +309,7 @@ TEST(SessionPageOptions, EditingWritesNothingUntilReadBack) {
     f.page.ReadControlsIntoRecord();
     EXPECT_EQ(f.session1.m_nMaxPlayers, 20);
     EXPECT_EQ(f.session1.m_nSpawnInvincibility, 5);
-    EXPECT_EQ(ReadFileBytes(f.IniPath()), ini);
+    EXPECT_EQ(ReadFile(f.IniPath()), ini);
 }
 
 } // namespace

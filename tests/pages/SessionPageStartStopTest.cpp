@@ -60,7 +60,7 @@ TEST(SessionPageStart, EmptyNameIsRefusedAndNothingElseHappens) {
     for (const char* typed : {"", "     "}) {
         SCOPED_TRACE(std::string("name \"") + typed + "\"");
         StartFixture f(Section1("SESSION_NAME=old\nAPP_FILENAME=" + ServerFixture::Server() + "\n"));
-        const std::string iniBefore = ReadFileBytes(f.IniPath());
+        const std::string iniBefore = ReadFile(f.IniPath());
         f.page->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.page.get()));
         f.page->GetDlgItem(IDC_START)->setFocus();
@@ -73,7 +73,7 @@ TEST(SessionPageStart, EmptyNameIsRefusedAndNothingElseHappens) {
         EXPECT_EQ(QApplication::focusWidget(), f.page->GetDlgItem(IDC_SESSION_NAME));
         EXPECT_EQ(f.session1.m_strSessionName, "old");
         EXPECT_EQ(f.session1.m_nLan, 0) << "no control is copied";
-        EXPECT_EQ(ReadFileBytes(f.IniPath()), iniBefore);
+        EXPECT_EQ(ReadFile(f.IniPath()), iniBefore);
         EXPECT_EQ(f.Text(IDC_COMMAND_LINE), "");
         EXPECT_FALSE(f.session1.HasProcess());
         EXPECT_FALSE(std::filesystem::exists(f.ArgsPath()));
@@ -98,7 +98,7 @@ TEST(SessionPageStart, ProgramThatCannotRunGivesTheSystemsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempCurrentDir scratch;
+        ScratchDir scratch{ScratchDir::AsCurrentDir};
         const std::string program = (scratch.Path() / "server").string();
         std::filesystem::copy_file(ServerFixture::Server(), program);
         std::filesystem::permissions(program, c.perms);
@@ -168,7 +168,7 @@ TEST(SessionPageStart, StartLaunchesWithTheControlsWordsAndStopEndsIt) {
     EXPECT_TRUE(shown.startsWith(QString::fromStdString(ServerFixture::Server() + " " + cwd + " /win ")));
     EXPECT_TRUE(shown.contains(" /password ******** ")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("secret"));
-    const std::string ini = ReadFileBytes(f.IniPath());
+    const std::string ini = ReadFile(f.IniPath());
     EXPECT_EQ(ini.find("secret"), std::string::npos);
     EXPECT_EQ(f.IniValue("SESSION1", "LAN"), "1");
     EXPECT_EQ(f.IniValue("SESSION1", "HEROES"), "1");
@@ -177,7 +177,7 @@ TEST(SessionPageStart, StartLaunchesWithTheControlsWordsAndStopEndsIt) {
     EXPECT_EQ(ButtonState(*f.page), Buttons::Stopped);
     EXPECT_FALSE(f.session1.HasProcess());
     EXPECT_FALSE(probe::ReadProcStat(pid).has_value()) << "ended and reaped";
-    EXPECT_EQ(ReadFileBytes(f.IniPath()), ini) << "Stop saves nothing";
+    EXPECT_EQ(ReadFile(f.IniPath()), ini) << "Stop saves nothing";
     EXPECT_EQ(f.Text(IDC_COMMAND_LINE), shown);
 }
 
@@ -192,13 +192,13 @@ TEST(SessionPageStart, StopWithNothingRecordedShowsStopped) {
 
 TEST(SessionPageStart, AutomaticRestartTakesEffectInMemoryOnly) {
     StartFixture f(Section1("SESSION_NAME=alpha\nAUTO_RESTART=0\n"));
-    const std::string iniBefore = ReadFileBytes(f.IniPath());
+    const std::string iniBefore = ReadFile(f.IniPath());
     f.Click(IDC_AUTO_RESTART);
     EXPECT_EQ(f.session1.m_nAutoRestart, 1);
     f.Click(IDC_AUTO_RESTART);
     EXPECT_EQ(f.session1.m_nAutoRestart, 0);
     f.Click(IDC_AUTO_RESTART);
-    EXPECT_EQ(ReadFileBytes(f.IniPath()), iniBefore);
+    EXPECT_EQ(ReadFile(f.IniPath()), iniBefore);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
-#include "platform/ChildProcessProbe.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,10 @@ TEST(SplitArguments, SplitsAtRunsOfBlanksOnly) {
 }
 
 TEST(FileCanBeOpened, OnlyRegularFilesCount) {
-    probe::TempDir dir;
-    probe::WriteFile(dir.Path("server"), "x", Perms::owner_read);
+    ScratchDir dir;
+    WriteFile(dir.Path("server"), "x", Perms::owner_read);
     ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-    probe::ScopedCurrentDir cwd(dir.Path());
+    ScopedCurrentDir cwd(dir.Path());
 
     EXPECT_TRUE(platform::FileCanBeOpened(dir.Path("server")));
     EXPECT_TRUE(platform::FileCanBeOpened("server"));
@@ -67,7 +68,7 @@ TEST(FileCanBeOpened, OnlyRegularFilesCount) {
 }
 
 TEST(SpawnProcess, ChildGetsItsWordsDirectoryGroupAndNothingElse) {
-    probe::TempDir dir;
+    ScratchDir dir;
     const std::string work = dir.Path("work");
     std::filesystem::create_directory(work);
     const std::string argsFile = dir.Path("args");
@@ -110,12 +111,12 @@ TEST(SpawnProcess, ChildGetsItsWordsDirectoryGroupAndNothingElse) {
 }
 
 TEST(SpawnProcess, FailsAtOnceWithTheReason) {
-    probe::TempDir dir;
+    ScratchDir dir;
     const std::string script = dir.Path("script");
     // Executable bits but no executable format: running it through a shell would create the file.
-    probe::WriteFile(script, "touch pwned\n", Perms::owner_all);
+    WriteFile(script, "touch pwned\n", Perms::owner_all);
     const std::string plain = dir.Path("plain");
-    probe::WriteFile(plain, "x", Perms::owner_read | Perms::owner_write);
+    WriteFile(plain, "x", Perms::owner_read | Perms::owner_write);
     const std::string missingDir = dir.Path("no-such-dir");
 
     const struct {
@@ -128,7 +129,7 @@ TEST(SpawnProcess, FailsAtOnceWithTheReason) {
         {TARNWICK_STANDIN_SERVER, missingDir, "Working directory \"" + missingDir + "\": No such file or directory"},
         {TARNWICK_STANDIN_SERVER, plain, "Working directory \"" + plain + "\": Not a directory"},
     };
-    probe::ScopedCurrentDir cwd(dir.Path());
+    ScopedCurrentDir cwd(dir.Path());
     for (const auto& c : cases) {
         ProcessRecord record;
         std::string error;
@@ -141,7 +142,7 @@ TEST(SpawnProcess, FailsAtOnceWithTheReason) {
 }
 
 TEST(ProcessControl, PollReapsAnEndedProcessOnce) {
-    probe::TempDir dir;
+    ScratchDir dir;
     ProcessRecord record;
     std::string error;
     ASSERT_TRUE(platform::SpawnProcess(TARNWICK_STANDIN_SERVER, {}, dir.Path(), record, error)) << error;
@@ -156,7 +157,7 @@ TEST(ProcessControl, PollReapsAnEndedProcessOnce) {
 }
 
 TEST(ProcessControl, TerminateEndsTheWholeGroupAndReapsTheLeader) {
-    probe::TempDir dir;
+    ScratchDir dir;
     probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1"); // both ignore SIGTERM, so only a kill ends them
     ProcessRecord record;
     std::string error;

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "support/ScratchDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,35 +29,15 @@ std::string LowerCase(std::string text) {
 
 class ProfileFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tarnwick-profile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-
-    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
-
-    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    static std::string Get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir))
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir.Path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path m_dir;
+    ScratchDir m_dir;
 };
 
 // ---- reading -------------------------------------------------------------------------------------------------
@@ -250,25 +230,26 @@ TEST_F(ProfileFileOnDisk, BatchGivesTheBytesOfSingleWritesInOrder) {
     const std::string starts[] = {"", "[SYSTEM]\r\nT=5\r\n", "; kept\n[SESSION1]\nC=0\n\n[OTHER]\nQ=1",
                                   "[SESSION1]\nB=old"};
     for (const std::string& start : starts) {
-        const std::string single = PathOf("single.ini");
-        const std::string batch = PathOf("batch.ini");
-        Put(single, start);
-        Put(batch, start);
+        const std::string single = m_dir.Path("single.ini");
+        const std::string batch = m_dir.Path("batch.ini");
+        WriteFile(single, start);
+        WriteFile(batch, start);
         for (const ProfileEdit& e : edits)
             ASSERT_TRUE(platform::WriteProfileValue(single, e.section, e.key, e.value));
         ASSERT_TRUE(platform::WriteProfileValues(batch, edits));
-        EXPECT_EQ(Get(batch), Get(single)) << "starting from: " << start;
+        EXPECT_EQ(ReadFile(batch), ReadFile(single)) << "starting from: " << start;
     }
 }
 
 TEST_F(ProfileFileOnDisk, ReadsAndCreatesFiles) {
-    const std::string path = PathOf("new.ini");
+    const std::string path = m_dir.Path("new.ini");
     EXPECT_EQ(platform::ReadProfileText(path, "S", "K", "dflt", 10), "dflt");
     EXPECT_EQ(platform::ReadProfileInt(path, "S", "K", 7), 7);
-    EXPECT_EQ(platform::ReadProfileText(m_dir.string(), "S", "K", "dflt", 10), "dflt"); // a directory reads as absent
+    EXPECT_EQ(platform::ReadProfileText(m_dir.Path().string(), "S", "K", "dflt", 10),
+              "dflt"); // a directory reads as absent
 
     ASSERT_TRUE(platform::WriteProfileValue(path, "S", "K", "v"));
-    EXPECT_EQ(Get(path), "[S]\nK=v\n");
+    EXPECT_EQ(ReadFile(path), "[S]\nK=v\n");
     EXPECT_EQ(platform::ReadProfileText(path, "s", "k", "dflt", 10), "v");
 
     const mode_t mask = ::umask(0);
@@ -278,53 +259,53 @@ TEST_F(ProfileFileOnDisk, ReadsAndCreatesFiles) {
 }
 
 TEST_F(ProfileFileOnDisk, RewriteKeepsPermissionsAndFollowsLinks) {
-    const std::string path = PathOf("app.ini");
-    Put(path, "[S]\nK=1\n");
+    const std::string path = m_dir.Path("app.ini");
+    WriteFile(path, "[S]\nK=1\n");
     fs::permissions(path, static_cast<fs::perms>(0640));
     ASSERT_TRUE(platform::WriteProfileValue(path, "S", "K", "2"));
-    EXPECT_EQ(Get(path), "[S]\nK=2\n");
+    EXPECT_EQ(ReadFile(path), "[S]\nK=2\n");
     EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0640));
 
-    const std::string link = PathOf("link.ini");
+    const std::string link = m_dir.Path("link.ini");
     fs::create_symlink("app.ini", link);
     ASSERT_TRUE(platform::WriteProfileValue(link, "S", "K", "3"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Get(path), "[S]\nK=3\n");
+    EXPECT_EQ(ReadFile(path), "[S]\nK=3\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"app.ini", "link.ini"}));
 }
 
 TEST_F(ProfileFileOnDisk, FailedWritesAreSilentAndChangeNothing) {
-    const std::string dirAsFile = PathOf("dir.ini");
+    const std::string dirAsFile = m_dir.Path("dir.ini");
     fs::create_directory(dirAsFile);
     EXPECT_FALSE(platform::WriteProfileValue(dirAsFile, "S", "K", "v"));
     EXPECT_TRUE(fs::is_directory(dirAsFile));
     EXPECT_TRUE(fs::is_empty(dirAsFile));
 
-    const std::string plainFile = PathOf("plain");
-    Put(plainFile, "x");
+    const std::string plainFile = m_dir.Path("plain");
+    WriteFile(plainFile, "x");
     EXPECT_FALSE(platform::WriteProfileValue(plainFile + "/app.ini", "S", "K", "v"));
-    EXPECT_EQ(Get(plainFile), "x");
+    EXPECT_EQ(ReadFile(plainFile), "x");
 
-    EXPECT_FALSE(platform::WriteProfileValue(PathOf("dangling.ini"), "S", "", "v"));
-    fs::create_symlink("nowhere.ini", PathOf("dangling.ini"));
-    EXPECT_FALSE(platform::WriteProfileValue(PathOf("dangling.ini"), "S", "K", "v"));
-    EXPECT_TRUE(fs::is_symlink(PathOf("dangling.ini")));
+    EXPECT_FALSE(platform::WriteProfileValue(m_dir.Path("dangling.ini"), "S", "", "v"));
+    fs::create_symlink("nowhere.ini", m_dir.Path("dangling.ini"));
+    EXPECT_FALSE(platform::WriteProfileValue(m_dir.Path("dangling.ini"), "S", "K", "v"));
+    EXPECT_TRUE(fs::is_symlink(m_dir.Path("dangling.ini")));
 
     // Made read-only by the operator: the rename would bypass that, so the file is left as it is.
-    const std::string readOnly = PathOf("locked.ini");
-    Put(readOnly, "[S]\nK=1\n");
+    const std::string readOnly = m_dir.Path("locked.ini");
+    WriteFile(readOnly, "[S]\nK=1\n");
     fs::permissions(readOnly, static_cast<fs::perms>(0444));
     EXPECT_FALSE(platform::WriteProfileValue(readOnly, "S", "K", "2"));
-    EXPECT_EQ(Get(readOnly), "[S]\nK=1\n");
+    EXPECT_EQ(ReadFile(readOnly), "[S]\nK=1\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.ini", "dir.ini", "locked.ini", "plain"}));
 }
 
 // A full disk in miniature: the file-size limit makes the write of the new contents fail part-way.
 // Unlike permission bits, the limit binds root too.
 TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
-    const std::string path = PathOf("app.ini");
+    const std::string path = m_dir.Path("app.ini");
     const std::string old = "[S]\r\nK=1\r\n; keep me\r\n";
-    Put(path, old);
+    WriteFile(path, old);
 
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -337,25 +318,25 @@ TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(Get(path), old);
+    EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
 }
 
 TEST_F(ProfileFileOnDisk, UnwritableDirectoryOrUnreadableFileLeavesOldFileIntact) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not bind root";
-    const std::string path = PathOf("app.ini");
-    Put(path, "[S]\nK=1\n");
+    const std::string path = m_dir.Path("app.ini");
+    WriteFile(path, "[S]\nK=1\n");
 
     fs::permissions(path, fs::perms::none);
     EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Get(path), "[S]\nK=1\n");
+    EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
 
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
-    fs::permissions(m_dir, fs::perms::owner_all);
-    EXPECT_EQ(Get(path), "[S]\nK=1\n");
+    fs::permissions(m_dir.Path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
 }
 

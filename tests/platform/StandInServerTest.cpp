@@ -1,5 +1,5 @@
-#include "platform/ChildProcessProbe.h"
 #include "platform/Process.h"
+#include "support/ChildProcessProbe.h"
 
 #include <gtest/gtest.h>
 

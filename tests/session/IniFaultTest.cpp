@@ -1,12 +1,11 @@
 #include "maps/MapCatalog.h"
-#include "platform/ChildProcessProbe.h"
 #include "session/SessionSettings.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <iterator>
@@ -52,21 +51,16 @@ std::string RunUnprivileged(const std::function<std::string()>& checks) {
     return report;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 // The INI file's directory is not writable for Tarnwick: the settings still load, the write-back of the
 // check time and every save fail silently, and the file stays exactly as it was.
 TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
-    probe::TempDir dir;
+    ScratchDir dir;
     const std::string ini = dir.Path("tarnwick.ini");
     const std::string text = "[SYSTEM]\r\nAPP_CHECK_TIME=abc\r\n[SESSION1]\r\nSESSION_NAME=Keep\r\nMAX_PLAYERS=12\r\n";
-    probe::WriteFile(ini, text,
-                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    WriteFile(ini, text,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
@@ -90,7 +84,7 @@ TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
         s.m_nAutoRestart = 1;
         s.SaveSettings();
         check(s.m_strSessionName == "Changed" && s.m_nAutoRestart == 1, "the failed save changed the record");
-        check(ReadAll(ini) == text, "the file changed");
+        check(ReadFile(ini) == text, "the file changed");
         check(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()) == 1,
               "something was left in the directory");
         return report;
@@ -98,5 +92,5 @@ TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
     fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
 
     EXPECT_EQ(failures, "");
-    EXPECT_EQ(ReadAll(ini), text);
+    EXPECT_EQ(ReadFile(ini), text);
 }

@@ -1,6 +1,8 @@
 #include "maps/MapCatalog.h"
-#include "platform/ChildProcessProbe.h"
 #include "session/SessionSettings.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
+#include "support/StandInRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +20,9 @@ class SessionProcessTest : public ::testing::Test {
 protected:
     SessionProcessTest() { Prepare(s); }
 
-    void Prepare(CSessionSettings& r) const {
-        r.m_strAppFileName = TARNWICK_STANDIN_SERVER;
-        r.m_strAppWorkingDir = dir.Path();
-        r.m_strAppCommandLineBasic = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
-        r.m_strSessionName = "MyServer";
-        r.m_nMaxPlayers = 8;
-        r.m_nStartPlayers = 2;
-        r.m_nAIUnits = 16;
-        r.m_nTeamDamage = r.m_nShowPlayerName = r.m_nTeamSelect = 1;
-        r.m_nAIDifficulty = 1;
-    }
+    void Prepare(CSessionSettings& r) const { PrepareStandInRecord(r, dir.Path(), "MyServer"); }
 
-    probe::TempDir dir;
+    ScratchDir dir;
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
     CSessionSettings s{2, era1, era2};
@@ -40,7 +32,7 @@ protected:
 
 TEST_F(SessionProcessTest, StartFailuresLaunchNothing) {
     const std::string plain = dir.Path("plain");
-    probe::WriteFile(plain, "x", Perms::owner_read | Perms::owner_write);
+    WriteFile(plain, "x", Perms::owner_read | Perms::owner_write);
     const struct {
         std::string fileName;
         std::string workingDir;
@@ -118,7 +110,7 @@ TEST_F(SessionProcessTest, RelativeFileNameIsFoundInOurDirectoryNotTheWorkingDir
     std::filesystem::create_directory(work);
     std::filesystem::copy_file(TARNWICK_STANDIN_SERVER, home + "/skirmora.exe");
     probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
-    probe::ScopedCurrentDir cwd(home);
+    ScopedCurrentDir cwd(home);
     s.m_strAppFileName = "skirmora.exe";
     s.m_strAppWorkingDir = work;
 
@@ -131,7 +123,7 @@ TEST_F(SessionProcessTest, RelativeFileNameIsFoundInOurDirectoryNotTheWorkingDir
 
 TEST_F(SessionProcessTest, HostileTextsStayLiteralWords) {
     probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
-    probe::ScopedCurrentDir cwd(dir.Path());
+    ScopedCurrentDir cwd(dir.Path());
     s.m_strSessionName = "x;touch${IFS}pwned";
     s.m_strPassword = "$(touch${IFS}pwned2)`touch${IFS}pwned3`|touch${IFS}pwned4";
 

@@ -1,13 +1,12 @@
 #include "session/SessionSettings.h"
 
 #include "maps/MapCatalog.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -20,32 +19,13 @@ const std::string kBasicSwitches = "/win /norender /autonet dedicated /resolutio
 // Every test runs in a fresh temporary current directory and goes back where it was afterwards.
 class SessionSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "tarnwick-session-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = fs::canonical(pattern);
-        fs::current_path(m_dir);
-    }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
     std::string IniPath() const { return (fs::current_path() / "tarnwick.ini").string(); }
-    void PutIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
-    std::string GetIni() const {
-        std::ifstream in(IniPath(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    void PutIni(const std::string& text) const { WriteFile(IniPath(), text); }
+    std::string GetIni() const { return ReadFile(IniPath()); }
 
+    ScratchDir m_dir{ScratchDir::AsCurrentDir};
     MapCatalog m_era1{MapEra::Era1};
     MapCatalog m_era2{MapEra::Era2};
-    fs::path m_previous;
-    fs::path m_dir;
 };
 
 // The record's persistent fields in file order, as "KEY=value" lines.
@@ -70,8 +50,7 @@ std::string DefaultsIn(const std::string& dir) {
 }
 
 TEST_F(SessionSettingsTest, ConstructionSetsInitialValuesAndOnlySessionOneDiscoversAddOns) {
-    fs::create_directories("AddOn/extra");
-    std::ofstream("AddOn/extra/mapinfo.txt", std::ios::binary) << "ODW,Extra,ex1,a:,b:,100,100\r\n";
+    m_dir.Write("AddOn/extra/mapinfo.txt", "ODW,Extra,ex1,a:,b:,100,100\r\n");
 
     CSessionSettings s2(2, m_era1, m_era2);
     EXPECT_EQ(m_era1.GetCount(), MapCatalog::kBuiltInRows);
@@ -93,11 +72,11 @@ TEST_F(SessionSettingsTest, ConstructionSetsInitialValuesAndOnlySessionOneDiscov
 
 TEST_F(SessionSettingsTest, IniPathFollowsCurrentDirectoryAndAppName) {
     CSessionSettings s(2, m_era1, m_era2);
-    EXPECT_EQ(s.GetIniPath(), m_dir.string() + "/tarnwick.ini");
+    EXPECT_EQ(s.GetIniPath(), m_dir.Path().string() + "/tarnwick.ini");
     fs::create_directory("elsewhere");
     fs::current_path("elsewhere");
     s.SetAppName("server-host");
-    EXPECT_EQ(s.GetIniPath(), m_dir.string() + "/elsewhere/server-host.ini");
+    EXPECT_EQ(s.GetIniPath(), m_dir.Path().string() + "/elsewhere/server-host.ini");
 }
 
 TEST_F(SessionSettingsTest, FirstStartWithoutFileGivesDefaultsAndWritesOnlyCheckTime) {
@@ -105,8 +84,8 @@ TEST_F(SessionSettingsTest, FirstStartWithoutFileGivesDefaultsAndWritesOnlyCheck
     CSessionSettings s2(2, m_era1, m_era2);
     s1.LoadSettings();
     s2.LoadSettings();
-    EXPECT_EQ(Describe(s1), DefaultsIn(m_dir.string()));
-    EXPECT_EQ(Describe(s2), DefaultsIn(m_dir.string()));
+    EXPECT_EQ(Describe(s1), DefaultsIn(m_dir.Path().string()));
+    EXPECT_EQ(Describe(s2), DefaultsIn(m_dir.Path().string()));
     EXPECT_EQ(s1.m_nAppCheckTime, 10);
     EXPECT_EQ(GetIni(), "[SYSTEM]\nAPP_CHECK_TIME=10\n");
 }
@@ -124,7 +103,7 @@ TEST_F(SessionSettingsTest, FirstStartThenSaveGivesTheDocumentedFile) {
                         "[SESSION1]\n"
                         "APP_FILENAME=skirmora.exe\n"
                         "APP_WORKING_DIR=" +
-                            m_dir.string() +
+                            m_dir.Path().string() +
                             "\n"
                             "APP_COMMAND_LINE_BASIC=/win /norender /autonet dedicated /resolution 320 240 /nosound\n"
                             "SESSION_NAME=MyServer\n"
@@ -159,7 +138,7 @@ TEST_F(SessionSettingsTest, EveryKeyLoadsIntoItsFieldAndSession2KeepsDefaults) {
     s2.LoadSettings();
     EXPECT_EQ(Describe(s1), section1);
     EXPECT_EQ(s1.m_nAppCheckTime, 7);
-    EXPECT_EQ(Describe(s2), DefaultsIn(m_dir.string()));
+    EXPECT_EQ(Describe(s2), DefaultsIn(m_dir.Path().string()));
     EXPECT_EQ(s2.m_nAppCheckTime, 7);
 
     s1.SaveSettings();
@@ -270,11 +249,11 @@ TEST_F(SessionSettingsTest, FailedSaveLeavesOldFileIntact) {
 
     EXPECT_EQ(GetIni(), before);
     EXPECT_EQ(s.m_strSessionName, "Gamma");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(SessionSettingsTest, LongCurrentDirectoryWorksLikeAnyOther) {
-    const fs::path deep = m_dir / std::string(150, 'd') / std::string(150, 'e');
+    const fs::path deep = m_dir.Path() / std::string(150, 'd') / std::string(150, 'e');
     fs::create_directories(deep);
     fs::current_path(deep);
     CSessionSettings s(1, m_era1, m_era2);

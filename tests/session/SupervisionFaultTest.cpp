@@ -1,7 +1,9 @@
 #include "maps/MapCatalog.h"
-#include "platform/ChildProcessProbe.h"
-#include "platform/ResourceUsage.h"
 #include "session/SessionSettings.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ResourceUsage.h"
+#include "support/ScratchDir.h"
+#include "support/StandInRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +19,12 @@ std::size_t OurZombies() {
     return count;
 }
 
-const std::string kBasicSwitches = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
-
 // Records that start the stand-in server from a scratch current directory, where their INI file goes too.
 class SupervisionFaultTest : public ::testing::Test {
 protected:
-    void Prepare(CSessionSettings& r) const {
-        r.m_strAppFileName = TARNWICK_STANDIN_SERVER;
-        r.m_strAppWorkingDir = dir.Path();
-        r.m_strAppCommandLineBasic = kBasicSwitches;
-        r.m_strSessionName = "Fault";
-        r.m_nMaxPlayers = 8;
-        r.m_nStartPlayers = 2;
-        r.m_nAIUnits = 16;
-        r.m_nTeamDamage = r.m_nShowPlayerName = r.m_nTeamSelect = 1;
-        r.m_nAIDifficulty = 1;
-    }
+    void Prepare(CSessionSettings& r) const { PrepareStandInRecord(r, dir.Path(), "Fault"); }
 
-    probe::TempDir dir;
-    probe::ScopedCurrentDir cwd{dir.Path()};
+    ScratchDir dir{ScratchDir::AsCurrentDir};
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
 };
@@ -68,7 +57,7 @@ TEST_F(SupervisionFaultTest, ManyStartStopCyclesLeaveNoZombieDescriptorOrMemoryB
     Prepare(record);
     const auto cycle = [&](int i) {
         const bool exitsAtOnce = i % 2 != 0;
-        record.m_strAppCommandLineBasic = exitsAtOnce ? "/refused-switch" : kBasicSwitches;
+        record.m_strAppCommandLineBasic = exitsAtOnce ? "/refused-switch" : kStandInSwitches;
         record.SaveSettings();
         ASSERT_EQ(record.StartApp(), 1) << record.GetLastStartError();
         const long pid = record.GetProcess().pid;

@@ -2,6 +2,7 @@
 
 #include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
+#include "support/ScratchDir.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -10,11 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -24,37 +22,9 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-// Runs the test in a fresh current directory of its own, so INI files never leak between tests.
-class TempCurrentDir {
-public:
-    TempCurrentDir() : m_previous(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-gui-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-        std::filesystem::current_path(m_path);
-    }
-    ~TempCurrentDir() {
-        std::error_code ec;
-        std::filesystem::current_path(m_previous, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempCurrentDir(const TempCurrentDir&) = delete;
-    TempCurrentDir& operator=(const TempCurrentDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_path;
-};
-
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Fresh catalogues and records of both sessions in a temporary directory, named "tarnwick".
 struct SessionFixture {
-    TempCurrentDir dir;
+    ScratchDir dir{ScratchDir::AsCurrentDir}; // INI files never leak between tests
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
     CSessionSettings session1{2, era1, era2}; // index 2 for both: no add-on discovery in tests

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/ChildProcessProbe.h"
 #include "platform/ProfileFile.h"
 #include "res/Resource.h"
+#include "support/ChildProcessProbe.h"
 #include "support/GuiTestSupport.h"
 #include "ui/PropertyPage.h"
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@
 // directory. Servers started from here write their words to args.txt in that directory. Write the INI file before a
 // page or sheet binds the records.
 struct ServerFixture {
-    TempCurrentDir dir;
+    ScratchDir dir{ScratchDir::AsCurrentDir};
     probe::ScopedEnv argsFile{"SKIRMORA_ARGS_FILE", (dir.Path() / "args.txt").string()};
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
@@ -27,7 +26,7 @@ struct ServerFixture {
     std::string ArgsPath() const { return (dir.Path() / "args.txt").string(); }
     static std::string Server() { return TARNWICK_STANDIN_SERVER; }
 
-    void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
+    void WriteIni(const std::string& text) const { WriteFile(IniPath(), text); }
     std::string IniValue(const char* section, const char* key) const {
         return platform::ProfileFile::Load(IniPath().string()).Find(section, key).value_or("<absent>");
     }

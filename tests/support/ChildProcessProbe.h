@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for tests that start real processes: scratch directories, environment and directory changes that
-// undo themselves, and what /proc says about a process.
+// Helpers for tests that start real processes: environment changes that undo themselves, and what /proc says
+// about a process.
 
 #include <cerrno>
 #include <chrono>
@@ -18,28 +18,6 @@
 #include <vector>
 
 namespace probe {
-
-// A fresh directory, removed with its contents at the end of the test.
-class TempDir final {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string Path() const { return m_path.string(); }
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Sets an environment variable for the scope; started servers inherit it.
 class ScopedEnv final {
@@ -61,22 +39,6 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
-};
-
-class ScopedCurrentDir final {
-public:
-    explicit ScopedCurrentDir(const std::string& dir) : m_old(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~ScopedCurrentDir() {
-        std::error_code ignored;
-        std::filesystem::current_path(m_old, ignored);
-    }
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
-private:
-    std::filesystem::path m_old;
 };
 
 struct ProcStat {
@@ -154,11 +116,6 @@ inline std::vector<std::string> WaitForArgsFile(const std::string& path) {
     if (!WaitUntil([&] { return std::filesystem::exists(path); }))
         return {};
     return ReadLines(path);
-}
-
-inline void WriteFile(const std::string& path, const std::string& text, std::filesystem::perms perms) {
-    std::ofstream(path, std::ios::binary) << text;
-    std::filesystem::permissions(path, perms);
 }
 
 } // namespace probe
