@@ -1,6 +1,7 @@
 #pragma once
 
-#include <filesystem>
+#include "support/ScratchDir.h" // ScopedCurrentDir, shared with the tests
+
 #include <string>
 
 class CSessionSettings;
@@ -16,17 +17,6 @@ public:
 private:
     int m_savedOut;
     int m_savedErr;
-};
-
-class ScopedCurrentDir final {
-public:
-    explicit ScopedCurrentDir(const std::string& dir);
-    ~ScopedCurrentDir();
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
-private:
-    std::filesystem::path m_old;
 };
 
 // A record as a session page leaves it just before the launch of the stand-in: named, defaults, two maps.

@@ -29,16 +29,23 @@ void AddOnDiscovery(benchmark::State& state) {
     state.counters["files"] = kAddOnDirectories;
 }
 
+// A prepared record of session 2 whose INI file goes to a scratch directory, the current one meanwhile.
+struct SavedRecord {
+    const BenchDirectory dir;
+    const ScopedCurrentDir cwd{dir.Path()};
+    MapCatalog era1{MapEra::Era1};
+    MapCatalog era2{MapEra::Era2};
+    CSessionSettings s{2, era1, era2};
+
+    SavedRecord() { PrepareRecord(s, dir.Path()); }
+};
+
 // What Start costs from the record's side: the INI save, then the launch; stopping is not counted.
 // Argument 1: a setting changed since the last Start, so the file is rewritten and flushed to disk;
 // 0: the same settings again, which leaves the file alone.
 void StartWithSave(benchmark::State& state) {
-    const BenchDirectory dir;
-    const ScopedCurrentDir cwd(dir.Path());
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    CSessionSettings s(2, era1, era2);
-    PrepareRecord(s, dir.Path());
+    SavedRecord record;
+    CSessionSettings& s = record.s;
     const bool changed = state.range(0) != 0;
     int n = 0;
     const QuietChildren quiet;
@@ -58,12 +65,8 @@ void StartWithSave(benchmark::State& state) {
 
 // The INI save alone, to show how Start's time divides.
 void SaveOnly(benchmark::State& state) {
-    const BenchDirectory dir;
-    const ScopedCurrentDir cwd(dir.Path());
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    CSessionSettings s(2, era1, era2);
-    PrepareRecord(s, dir.Path());
+    SavedRecord record;
+    CSessionSettings& s = record.s;
     int n = 0;
     for (auto _ : state) {
         s.m_nSpawnInvincibility = ++n % 2; // a changed value, so the file is rewritten every time
