@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,21 +300,17 @@ TEST_F(ProfileFileOnDisk, FailedWritesAreSilentAndChangeNothing) {
 }
 
 // A full disk in miniature: the file-size limit makes the write of the new contents fail part-way.
-// Unlike permission bits, the limit binds root too.
 TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
     const std::string path = m_dir.Path("app.ini");
     const std::string old = "[S]\r\nK=1\r\n; keep me\r\n";
     WriteFile(path, old);
 
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = platform::WriteProfileValue(path, "S", "K", std::string(200, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const ScopedFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        written = platform::WriteProfileValue(path, "S", "K", std::string(200, 'x'));
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadFile(path), old);

@@ -1,14 +1,13 @@
 #include "session/SessionSettings.h"
 
 #include "maps/MapCatalog.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -237,15 +236,11 @@ TEST_F(SessionSettingsTest, FailedSaveLeavesOldFileIntact) {
     const std::string before = GetIni();
     s.m_strSessionName = "Gamma";
 
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    s.SaveSettings();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const ScopedFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        s.SaveSettings();
+    }
 
     EXPECT_EQ(GetIni(), before);
     EXPECT_EQ(s.m_strSessionName, "Gamma");
