@@ -1,21 +1,33 @@
 #include "res/Images.h"
 
+#include "res/EmbeddedImage.h"
+
 #include <QColor>
+#include <QImage>
+
+namespace {
+
+// Wraps the compiled-in pixels without copying them.
+QImage ToImage(const EmbeddedImage& image) {
+    return QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
+                  image.width * static_cast<int>(sizeof(std::uint32_t)),
+                  image.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+}
+
+} // namespace
 
 QIcon LoadAppIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/res/tarnwick-%1.png").arg(size), QSize(size, size));
+    for (const EmbeddedImage* image : {&kIcon16Image, &kIcon32Image, &kIcon48Image})
+        icon.addPixmap(QPixmap::fromImage(ToImage(*image)));
     return icon;
 }
 
 QPixmap LoadBanner() {
-    return QPixmap(QStringLiteral(":/res/banner.png"));
+    return QPixmap::fromImage(ToImage(kBannerImage));
 }
 
 QColor BannerFillColor() {
-    const QImage banner = LoadBanner().toImage();
-    if (banner.isNull())
-        return QColor(0x1f, 0x5f, 0x80);
+    const QImage banner = ToImage(kBannerImage);
     return banner.pixelColor(banner.width() - 1, banner.height() / 2);
 }
