@@ -148,9 +148,44 @@ QRect PlaceRect(const DialogItem& item, QWidget* widget, const DialogUnits& unit
     return rect;
 }
 
+// One measurement of a template's texts in a font and style.
+struct Measurement {
+    const DialogTemplate* tmpl;
+    QFont font;
+    const QStyle* style;
+    QString styleName;
+    double baseWidth;
+    int baseHeight;
+};
+
+// Both session pages, and any later copy of a page, measure the same texts in the same font; shaping
+// them again would only repeat the first page's work at start-up.
+std::vector<Measurement>& Measurements() {
+    static std::vector<Measurement> measurements;
+    return measurements;
+}
+
 } // namespace
 
 DialogUnits::DialogUnits(const QFont& font, const DialogTemplate& tmpl) {
+    const QStyle* style = QApplication::style();
+    const QString styleName = style != nullptr ? style->name() : QString();
+    std::vector<Measurement>& measurements = Measurements();
+    for (const Measurement& m : measurements) {
+        if (m.tmpl == &tmpl && m.style == style && m.styleName == styleName && m.font == font) {
+            m_dBaseWidth = m.baseWidth;
+            m_nBaseHeight = m.baseHeight;
+            return;
+        }
+    }
+    Measure(font, tmpl);
+    constexpr std::size_t kKept = 8;
+    if (measurements.size() >= kKept)
+        measurements.erase(measurements.begin());
+    measurements.push_back({&tmpl, font, style, styleName, m_dBaseWidth, m_nBaseHeight});
+}
+
+void DialogUnits::Measure(const QFont& font, const DialogTemplate& tmpl) {
     const QFontMetrics fm(font);
     m_nBaseHeight = std::max(1, fm.height());
     // Fonts here run wider for their average than the ones dialog layouts were drawn for, so the

@@ -31,6 +31,8 @@ public:
     static int TextWidthNeeded(const DialogItem& item, const QFont& font);
 
 private:
+    void Measure(const QFont& font, const DialogTemplate& tmpl);
+
     double m_dBaseWidth = 6.0;
     int m_nBaseHeight = 13;
 };
