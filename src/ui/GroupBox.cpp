@@ -16,11 +16,26 @@ void CGroupBox::paintEvent(QPaintEvent*) {
     const QColor window = palette().color(QPalette::Window);
     const QRectF frame = QRectF(rect().adjusted(0, fm.height() / 2, 0, 0)).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.save();
-    if (!title().isEmpty())
-        painter.setClipRegion(QRegion(rect()) - QRegion(titleRect));
     painter.setPen(window.darker(140));
     painter.setBrush(window.darker(103));
-    painter.drawRoundedRect(frame, 3, 3);
+    if (title().isEmpty()) {
+        painter.drawRoundedRect(frame, 3, 3);
+    } else {
+        // The frame leaves a gap for the title. Drawn through the plain rectangles around the title rather
+        // than one clip region: the painter strokes and fills a rectangle clip far faster.
+        const QRect bounds = rect();
+        const QRect pieces[] = {
+            QRect(bounds.left(), bounds.top(), titleRect.left() - bounds.left(), titleRect.height()),
+            QRect(titleRect.right() + 1, bounds.top(), bounds.right() - titleRect.right(), titleRect.height()),
+            QRect(bounds.left(), titleRect.bottom() + 1, bounds.width(), bounds.bottom() - titleRect.bottom()),
+        };
+        for (const QRect& piece : pieces) {
+            if (piece.isEmpty())
+                continue;
+            painter.setClipRect(piece);
+            painter.drawRoundedRect(frame, 3, 3);
+        }
+    }
     painter.restore();
 
     style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
