@@ -1,4 +1,5 @@
 #include "rtf/RtfReader.h"
+#include "support/Utf8Check.h"
 
 #include <gtest/gtest.h>
 
@@ -163,20 +164,6 @@ TEST(RtfFormat, SymbolFontTextKeepsViewFont) {
     EXPECT_EQ(runs[0].m_strText, "\u2022");
     EXPECT_EQ(runs[0].m_format.m_nFont, -1);
     EXPECT_EQ(runs[1].m_format.m_nFont, 0);
-}
-
-bool IsValidUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
-    return true;
 }
 
 struct HostileCase {
