@@ -1,5 +1,6 @@
 #include "pages/SessionPage.h"
 
+#include "platform/ProfileFile.h"
 #include "res/Resource.h"
 #include "session/SessionSettings.h"
 
@@ -10,28 +11,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include <cctype>
-#include <climits>
 
 int CSessionPage::LeadingInteger(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    const char* p = bytes.constData();
-    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
+    return platform::ParseLeadingInt(text.toStdString());
 }
 
 // Runs after every change of any slider's position, however the operator made it. The labels always

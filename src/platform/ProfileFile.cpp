@@ -84,7 +84,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 } // namespace
 
 int ParseLeadingInt(std::string_view text) {
-    std::size_t i = text.find_first_not_of(kBlanks);
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
     if (i == std::string_view::npos)
         return 0;
     bool negative = false;

@@ -70,8 +70,9 @@ struct ProfileEdit {
     std::string value;
 };
 
-// The leading decimal integer of `text` after blanks, with an optional sign; 0 when there is none.
-// Values beyond the range of int are clamped to it.
+// The leading decimal integer of `text` as atoi reads it: white space, an optional sign, then digits;
+// 0 when there are none. Values beyond the range of int are clamped to it. The session page's number
+// boxes read their text the same way.
 int ParseLeadingInt(std::string_view text);
 
 // `text` cut to at most `maxLength` bytes, moved back to the start of a UTF-8 character it would split.

@@ -20,7 +20,6 @@ public:
 
     // INI file: <current directory>/<application name>.ini
     void SetAppName(const std::string& name) { m_strAppName = name; }
-    const std::string& GetAppName() const { return m_strAppName; }
     std::string GetIniPath() const;
     void LoadSettings();
     void SaveSettings();
