@@ -15,6 +15,8 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents);
 // file in the same directory gets the old file's permissions and owner (where we may set it), is flushed to disk
 // and renamed over the old one. A symbolic link is followed, so the link stays a link. A missing file is created
 // with the usual permissions. A read-only file is not replaced. False on failure, and the old file is then untouched.
+// When no temporary file can be made there (a directory that only lets the file itself be written), a writable
+// file is overwritten in place instead, keeping its identity; that write is not atomic, but the settings are kept.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
 } // namespace platform

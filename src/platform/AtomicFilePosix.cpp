@@ -97,6 +97,28 @@ void SyncDirectory(const std::string& dir) {
     }
 }
 
+// The fallback when no temporary file can be made beside `target` (its directory is not writable, though the
+// file is): the new contents go into the file itself, which keeps its inode, owner and hard links. Space for a
+// longer text is reserved first and the file is cut to length only after the write, so a full disk cannot
+// leave it empty or half-written, and a refused write leaves it as it was.
+bool OverwriteInPlace(const std::string& target, const struct stat& old, std::string_view contents) {
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return false;
+    struct stat now {};
+    if (::fstat(fd.Get(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino)
+        return false; // replaced under us: not the file that was checked
+    const auto newSize = static_cast<off_t>(contents.size());
+    if (newSize > now.st_size && ::posix_fallocate(fd.Get(), 0, newSize) != 0) {
+        [[maybe_unused]] const int ignored = ::ftruncate(fd.Get(), now.st_size);
+        return false;
+    }
+    bool ok = ::lseek(fd.Get(), 0, SEEK_SET) == 0 && WriteAll(fd.Get(), contents);
+    ok = ok && ::ftruncate(fd.Get(), newSize) == 0;
+    ok = ok && ::fsync(fd.Get()) == 0;
+    return fd.Close() && ok;
+}
+
 } // namespace
 
 ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
@@ -142,7 +164,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
     std::string tempPath;
     FileDescriptor fd(CreateTemporary(target, tempPath));
     if (fd.Get() < 0)
-        return false;
+        return existed && OverwriteInPlace(target, old, contents);
 
     bool ok = true;
     if (existed) {

@@ -84,7 +84,8 @@ int ReadProfileInt(const std::string& path, std::string_view section, std::strin
 
 // Both write functions read the file once and replace it atomically: a temporary file in the same directory,
 // with the old file's permissions, is written, flushed to disk and renamed over the old one. A missing file is
-// created. On any failure they return false and the old file stays exactly as it was.
+// created. On any failure they return false and the old file stays exactly as it was. (Where the directory
+// refuses new files but the file itself is writable, it is overwritten in place; see ReplaceFileContents.)
 bool WriteProfileValue(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 // Applies the edits in order, giving the same bytes as one WriteProfileValue per edit. When any name is
 // invalid nothing is written.

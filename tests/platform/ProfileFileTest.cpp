@@ -317,7 +317,7 @@ TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
 }
 
-TEST_F(ProfileFileOnDisk, UnwritableDirectoryOrUnreadableFileLeavesOldFileIntact) {
+TEST_F(ProfileFileOnDisk, UnreadableFileOrUnwritableFileAndDirectoryLeaveOldFileIntact) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not bind root";
     const std::string path = m_dir.Path("app.ini");
@@ -328,6 +328,8 @@ TEST_F(ProfileFileOnDisk, UnwritableDirectoryOrUnreadableFileLeavesOldFileIntact
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
 
+    // Neither the directory nor the file: nothing can be stored.
+    fs::permissions(path, fs::perms::owner_read);
     fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
     fs::permissions(m_dir.Path(), fs::perms::owner_all);

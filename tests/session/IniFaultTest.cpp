@@ -9,6 +9,7 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,4 +94,53 @@ TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
 
     EXPECT_EQ(failures, "");
     EXPECT_EQ(ReadFile(ini), text);
+}
+
+// The directory refuses new files but the INI file itself is writable (a settings file made writable in a
+// game folder): the load's write-back and the save are stored in place, and the file keeps its identity.
+TEST(IniFault, WritableFileInReadOnlyDirectoryIsSavedInPlace) {
+    ScratchDir dir;
+    const std::string ini = dir.Path("tarnwick.ini");
+    const std::string link = dir.Path("linked.ini");
+    WriteFile(ini, "[SYSTEM]\r\nAPP_CHECK_TIME=abc\r\n[SESSION1]\r\nSESSION_NAME=Keep\r\nMAX_PLAYERS=12\r\n; note\r\n",
+              static_cast<fs::perms>(0666));
+    fs::create_hard_link(ini, link);
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    fs::permissions(dir.Path(), static_cast<fs::perms>(0555));
+
+    const std::string failures = RunUnprivileged([&] {
+        std::error_code ec;
+        fs::current_path(dir.Path(), ec);
+        if (ec)
+            return "cannot enter the directory: " + ec.message();
+        MapCatalog era1(MapEra::Era1);
+        MapCatalog era2(MapEra::Era2);
+        CSessionSettings s(1, era1, era2);
+        s.LoadSettings();
+        s.m_strSessionName = "Changed";
+        s.m_nAutoRestart = 1;
+        s.SaveSettings();
+
+        CSessionSettings reread(1, era1, era2);
+        reread.LoadSettings();
+        std::string report;
+        if (reread.m_strSessionName != "Changed" || reread.m_nAutoRestart != 1 || reread.m_nMaxPlayers != 12)
+            report += "the save was not stored; ";
+        return report;
+    });
+    fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+
+    EXPECT_EQ(failures, "");
+    const std::string text = ReadFile(ini);
+    EXPECT_NE(text.find("APP_CHECK_TIME=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SESSION_NAME=Changed\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; note\r\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(link), text);
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
