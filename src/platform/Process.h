@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExitStatus.h"
+
 #include <string>
 #include <vector>
 
@@ -23,15 +25,18 @@ bool FileCanBeOpened(const std::string& path);
 // Launches `program` with argv = {program, words...} in `workingDir`, without a shell, in a process group
 // of its own, with our environment, default signal handling, an empty signal mask and only fds 0-2.
 // A relative `program` is taken from our current directory, not from `workingDir`.
+// With an `outputPath`, the child's standard output and error go to that file, opened for appending
+// (created if missing): the server writes to it directly, so it never waits on us.
 // False (with the system's reason in `error`) when the process could not be created or could not run
 // the program; `record` is filled only on success.
 bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
-                  ProcessRecord& record, std::string& error);
+                  ProcessRecord& record, std::string& error, const std::string& outputPath = {});
 
 enum class PollResult { Running, Ended };
 
-// Never blocks. An ended process is reaped at once and the record cleared.
-PollResult PollProcess(ProcessRecord& record);
+// Never blocks. An ended process is reaped at once and the record cleared; `ended`, when given, then
+// receives how it ended.
+PollResult PollProcess(ProcessRecord& record, ExitStatus* ended = nullptr);
 
 // SIGKILL to the record's process group (and the process itself, should it have left the group), then
 // reaps the process and clears the record. False, with the record kept, when the kill was refused or the

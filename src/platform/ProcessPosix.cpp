@@ -51,7 +51,14 @@ public:
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    int Prepare(const std::string& workingDir) {
+    int Prepare(const std::string& workingDir, int outputFd) {
+        // Before the closing below: dup2 leaves the copies open across the exec.
+        if (outputFd >= 0) {
+            for (int target : {STDOUT_FILENO, STDERR_FILENO}) {
+                if (int rc = ::posix_spawn_file_actions_adddup2(&m_actions, outputFd, target))
+                    return rc;
+            }
+        }
         if (int rc = ::posix_spawn_file_actions_addchdir_np(&m_actions, workingDir.c_str()))
             return rc;
         if (int rc = ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3))
@@ -82,17 +89,41 @@ private:
 };
 
 // One reap attempt: true when the process is gone for good (reaped now, or not ours to wait for).
-bool TryReap(pid_t pid) {
+bool TryReap(pid_t pid, ExitStatus* ended = nullptr) {
     for (;;) {
-        const pid_t rc = ::waitpid(pid, nullptr, WNOHANG);
-        if (rc == pid)
+        int status = 0;
+        const pid_t rc = ::waitpid(pid, &status, WNOHANG);
+        if (rc == pid) {
+            if (ended != nullptr)
+                *ended = DecodeWaitStatus(status);
             return true;
+        }
         if (rc == 0)
             return false;
-        if (errno != EINTR)
-            return true; // ECHILD: already reaped, e.g. with SIGCHLD ignored
+        if (errno != EINTR) {
+            if (ended != nullptr)
+                *ended = {}; // ECHILD: already reaped, e.g. with SIGCHLD ignored
+            return true;
+        }
     }
 }
+
+// The server's log: appended to, never truncated; closed again in us once the child holds its copy.
+class OutputFile final {
+public:
+    explicit OutputFile(const std::string& path)
+        : m_fd(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644)) {}
+    ~OutputFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 void SleepBriefly(std::chrono::microseconds duration) {
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(duration);
@@ -129,7 +160,7 @@ bool FileCanBeOpened(const std::string& path) {
 }
 
 bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
-                  ProcessRecord& record, std::string& error) {
+                  ProcessRecord& record, std::string& error, const std::string& outputPath) {
     // The child changes into workingDir before it executes, so a relative name must be fixed first.
     std::string path = program;
     if (path.empty() || path.front() != kPathSeparator) {
@@ -148,8 +179,14 @@ bool SpawnProcess(const std::string& program, const std::vector<std::string>& wo
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
+    const OutputFile output(outputPath);
+    if (!outputPath.empty() && output.Fd() < 0) {
+        error = "Server log \"" + outputPath + "\": " + ReasonText(errno);
+        return false;
+    }
+
     SpawnSetup setup;
-    int rc = setup.Prepare(workingDir);
+    int rc = setup.Prepare(workingDir, output.Fd());
     pid_t pid = 0;
     // posix_spawn (not posix_spawnp): no PATH search and never a shell, even for a file exec refuses.
     if (rc == 0)
@@ -164,8 +201,8 @@ bool SpawnProcess(const std::string& program, const std::vector<std::string>& wo
     return true;
 }
 
-PollResult PollProcess(ProcessRecord& record) {
-    if (record.pid <= 0 || TryReap(static_cast<pid_t>(record.pid))) {
+PollResult PollProcess(ProcessRecord& record, ExitStatus* ended) {
+    if (record.pid <= 0 || TryReap(static_cast<pid_t>(record.pid), ended)) {
         record = {};
         return PollResult::Ended;
     }

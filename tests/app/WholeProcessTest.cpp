@@ -71,7 +71,7 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"tarnwick.ini", "args.txt"}));
+    EXPECT_EQ(files, (std::set<std::string>{"tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 //   SKIRMORA_ARGS_FILE=<path>         first writes every word it received (argv[0] included), one per line,
 //                                     then its working directory as the last line; the file appears complete.
 //   SKIRMORA_EXIT_AFTER_MS=<ms>:<code> exits with <code> after <ms> milliseconds instead of running on.
+//   SKIRMORA_WRITE_BYTES=<n>          after its first line, writes <n> bytes of filler lines to stdout as fast as
+//                                     it can, then the line "wrote <n> bytes".
 //   SKIRMORA_FORK_CHILD=1             ignores SIGTERM and starts a child of its own that also ignores SIGTERM
 //                                     and runs until it is killed.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -177,6 +180,22 @@ void SleepMilliseconds(long long ms) {
     }
 }
 
+// Full-speed output, to show that a busy or absent reader never holds the server up.
+bool WriteFiller(long long bytes) {
+    std::string chunk;
+    for (int i = 0; i < 1024; ++i)
+        chunk += std::string(63, static_cast<char>('a' + i % 26)) + '\n';
+    long long left = bytes;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size())));
+        if (std::fwrite(chunk.data(), 1, n, stdout) != n)
+            return false;
+        left -= static_cast<long long>(n);
+    }
+    std::printf("wrote %lld bytes\n", bytes);
+    return std::fflush(stdout) == 0;
+}
+
 [[noreturn]] void RunUntilKilled() {
     for (;;)
         ::pause();
@@ -208,6 +227,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", Describe(parsed).c_str());
     std::fflush(stdout);
+
+    if (const char* text = std::getenv("SKIRMORA_WRITE_BYTES"); text != nullptr && *text != '\0') {
+        const auto bytes = ParseNumber(text);
+        if (!bytes || *bytes < 0) {
+            std::fprintf(stderr, "Skirmora dedicated server: SKIRMORA_WRITE_BYTES must be a byte count\n");
+            return 2;
+        }
+        if (!WriteFiller(*bytes))
+            std::perror("Skirmora dedicated server: write");
+    }
 
     if (const char* forkChild = std::getenv("SKIRMORA_FORK_CHILD");
         forkChild != nullptr && std::string(forkChild) == "1") {
