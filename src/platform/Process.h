@@ -3,6 +3,7 @@
 #include "platform/ExitStatus.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -17,6 +18,12 @@ struct ProcessRecord {
 
 // Splits an argument text into words at runs of blanks; no quoting, no empty words.
 std::vector<std::string> SplitArguments(const std::string& text);
+
+// True when `text` holds a space or a tab. A value that must reach the server as one word cannot hold
+// either: servers cut their command line into words there (a Windows server at tabs as well).
+inline bool HoldsBlank(std::string_view text) {
+    return text.find_first_of(" \t") != std::string_view::npos;
+}
 
 // True when `path` names a regular file that opens for reading (a relative name against our current
 // directory). A directory or a device is no program to start.
