@@ -19,4 +19,10 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents);
 // file is overwritten in place instead, keeping its identity; that write is not atomic, but the settings are kept.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
+// Removes the temporary files that ReplaceFileContents left beside `path` (beside the file a link there names)
+// when their writer died before it could rename them. Only files named as it names them for this path, owned
+// by us, whose writing process has ended, are removed; a writer that still runs keeps its file. Returns how
+// many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 } // namespace platform

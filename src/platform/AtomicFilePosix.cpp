@@ -2,8 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,13 +80,20 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Temporaries are hidden files beside their target, named after it and after the process writing them:
+// ".<name>.<pid>-<n>.tmp". RemoveStaleTemporaries depends on this form.
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + BaseNameOf(target) + ".";
+}
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // Creates a fresh temporary file next to `target`; the name is unique per process and call.
 int CreateTemporary(const std::string& target, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     const std::string dir = DirectoryOf(target);
-    const std::string stem = (dir == "/" ? "" : dir) + "/." + BaseNameOf(target) + "." + std::to_string(::getpid());
+    const std::string stem = (dir == "/" ? "" : dir) + "/" + TemporaryPrefix(target) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+        tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + std::string(kTemporarySuffix);
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -117,6 +130,65 @@ bool OverwriteInPlace(const std::string& target, const struct stat& old, std::st
     ok = ok && ::ftruncate(fd.Get(), newSize) == 0;
     ok = ok && ::fsync(fd.Get()) == 0;
     return fd.Close() && ok;
+}
+
+// The writer's process id in the name of one of `target`'s temporaries; 0 for any other name.
+long WriterOfTemporary(std::string_view name, const std::string& prefix) {
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return 0;
+    const long long pid = std::strtoll(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
+    return pid <= std::numeric_limits<pid_t>::max() ? static_cast<long>(pid) : 0;
+}
+
+// When the process now holding `pid` started, in seconds since the epoch, never later than it really did
+// (the boot time is kept in whole seconds). Nothing when that cannot be told.
+std::optional<double> ProcessStartedAt(long pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(statFile, line))
+        return std::nullopt;
+    const std::size_t close = line.rfind(')'); // the command name may hold blanks and parentheses
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int n = 3; n < 22 && fields >> field; ++n) {
+    }
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks))
+        return std::nullopt;
+
+    std::ifstream system("/proc/stat");
+    unsigned long long bootTime = 0;
+    for (std::string key; system >> key;) {
+        if (key == "btime") {
+            system >> bootTime;
+            break;
+        }
+        system.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (bootTime == 0 || ticksPerSecond <= 0)
+        return std::nullopt;
+    return static_cast<double>(bootTime) + static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
+}
+
+// The process that wrote a temporary is gone when no process has its id, or when the one that has it now
+// started after the file was last written: the id was used again, perhaps by this very process.
+bool WriterIsGone(long pid, const struct stat& st) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const std::optional<double> started = ProcessStartedAt(pid);
+    const double written = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    return started && *started > written;
 }
 
 } // namespace
@@ -186,6 +258,32 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
     }
     SyncDirectory(DirectoryOf(target));
     return true;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    std::string target;
+    if (path.empty() || !ResolveTarget(path, target))
+        return 0;
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const long pid = WriterOfTemporary(entry->d_name, prefix);
+        if (pid <= 0)
+            continue;
+        struct stat st {};
+        // Only our own plain files: never a link, a directory, or what another user left there.
+        if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || !WriterIsGone(pid, st))
+            continue;
+        if (::unlinkat(::dirfd(listing), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace platform

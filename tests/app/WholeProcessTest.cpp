@@ -62,6 +62,31 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     EXPECT_EQ(EntryNames(dir.Path()), (std::set<std::string>{"tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
 }
 
+// Saves cut short by kills leave hidden temporaries beside the INI file. The next start removes those whose
+// writer is gone, and nothing else: not a temporary that a running writer may still rename, nor another file's.
+TEST(WholeProcess, StartUpRemovesTheTemporariesOfKilledSaves) {
+    ScratchDir dir;
+    const std::string dead = std::to_string(probe::EndedProcessId());
+    const std::string running = std::to_string(::getpid());
+    WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\r\nSESSION_NAME=alpha\r\n");
+    for (const char* n : {"0", "1", "2"})
+        WriteFile(dir.Path(".tarnwick.ini." + dead + "-" + n + ".tmp"), "[SESSION1]\r\nSESSION_NA");
+    const std::set<std::string> others = {".tarnwick.ini." + running + "-0.tmp", ".notes.txt." + dead + "-0.tmp",
+                                          "notes.txt"};
+    for (const std::string& name : others)
+        WriteFile(dir.Path(name), "kept");
+
+    TarnwickProcess tarnwick(dir.Path(), {{"TARNWICK_EXIT_AFTER_PAINT", "1"}});
+    ASSERT_TRUE(tarnwick.Started());
+    ASSERT_TRUE(tarnwick.WaitForExit()) << "Tarnwick did not end";
+    EXPECT_TRUE(tarnwick.EndedCleanly()) << tarnwick.Output();
+
+    std::set<std::string> expected = others;
+    expected.insert("tarnwick.ini");
+    EXPECT_EQ(EntryNames(dir.Path()), expected);
+    EXPECT_EQ(platform::ProfileFile::Load(dir.Path("tarnwick.ini")).Find("SESSION1", "SESSION_NAME"), "alpha");
+}
+
 // Both sessions fail to start at every tick, each with an error box that nobody closes. One signal ends the
 // program all the same: the box open when it arrives is closed, and the other session is not tried after it.
 TEST(WholeProcess, OneSignalEndsItWhileBothSessionsFailToStart) {
