@@ -28,12 +28,6 @@ void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {
 void CTarnwickApp::CloseLikeQuit(CTarnwickDlg& dlg) {
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    // Each modal box's own loop must end before the sheet's can; boxes close from the top down.
-    for (int guard = 0; guard < 64; ++guard) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == &dlg)
-            break;
-        modal->close();
-    }
+    // Quit closes the boxes standing over the sheet as well.
     dlg.GetOkButton()->click();
 }

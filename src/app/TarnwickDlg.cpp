@@ -6,6 +6,7 @@
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,6 +62,8 @@ CTarnwickDlg::~CTarnwickDlg() {
 
 // The one supervision timer, armed once with session 1's period; a changed APP_CHECK_TIME counts from the next run.
 bool CTarnwickDlg::OnInitDialog() {
+    if (m_bQuitting)
+        return true;
     if (const CSessionSettings* s = m_pageSession1.GetSettings())
         m_timer.start(TimerPeriodMs(s->m_nAppCheckTime));
     return true;
@@ -99,7 +102,25 @@ void CTarnwickDlg::OnSysCommand(int nID) {
     }
 }
 
+// A box open when quitting begins runs a loop of its own below the sheet's: it must end, and the tick that
+// opened it must not go on to open the next one, or the program waits on a box nobody sees.
+void CTarnwickDlg::done(int nResult) {
+    if (!m_bQuitting) {
+        m_bQuitting = true;
+        m_timer.stop();
+        for (int guard = 0; guard < 64; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == this)
+                break;
+            modal->close();
+        }
+    }
+    CPropertySheet::done(nResult);
+}
+
 void CTarnwickDlg::OnTimer() {
+    if (m_bQuitting)
+        return;
     // Only the visible page is brought up to date; a hidden one catches up when a restart needs it.
     switch (GetActiveIndex()) {
     case 0:
@@ -119,7 +140,7 @@ void CTarnwickDlg::OnTimer() {
 // hidden, or never shown: it gets its controls, and the stopped state that lets Start launch, first.
 void CTarnwickDlg::RestartIfEnded(CSessionPage& page) {
     CSessionSettings* s = page.GetSettings();
-    if (s == nullptr || s->m_nAutoRestart == 0 || page.IsStartMessageOpen())
+    if (m_bQuitting || s == nullptr || s->m_nAutoRestart == 0 || page.IsStartMessageOpen())
         return;
     if (s->CheckApp() == 1)
         return;

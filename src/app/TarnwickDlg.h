@@ -36,8 +36,13 @@ public:
     // automatic restart is on, session 1 first.
     void OnTimer();
     const QTimer& GetTimer() const { return m_timer; }
+    // True once Quit, the close box or a termination signal has begun to end the program.
+    bool IsQuitting() const { return m_bQuitting; }
     // The tick period for a check time in seconds: 10 ms at least, 2^31-1 ms for a negative or huge one.
     static int TimerPeriodMs(int nAppCheckTime);
+
+    // Quit and the close box end here. From then on no tick runs and nothing starts; an open box is closed.
+    void done(int nResult) override;
 
 protected:
     // Runs once, when the sheet is first shown.
@@ -57,4 +62,5 @@ private:
     QIcon m_hIcon;
     QTimer m_timer;
     bool m_bInitialised = false;
+    bool m_bQuitting = false;
 };

@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
+#include "platform/AtomicFile.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
         settings->SetAppName(name);
         settings->SetCommandSwitches(&g_CommandSwitches);
     }
+
+    // A save cut short by a kill leaves a hidden temporary beside the INI file; clear away those of dead writers.
+    platform::RemoveStaleTemporaries(g_Session1Settings.GetIniPath());
 
     CTarnwickDlg dlg(g_Session1Settings, g_Session2Settings, g_catalogEra1, g_catalogEra2, g_strHelpFileName);
     // Start-up measurements quit as soon as the window has been painted once.

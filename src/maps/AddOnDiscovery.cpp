@@ -4,6 +4,7 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectorySearch.h"
 #include "platform/InputFile.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,11 @@ void AddRecord(std::string_view text, MapCatalog& era1, MapCatalog& era2) {
         text.remove_prefix(comma + 1);
     }
     fields[nField] = text; // the last field keeps any further commas
+
+    // The code and the ticket counts go onto the server's command line as words of their own; a blank
+    // in one would put further words there (even switches), so such a record is malformed.
+    if (platform::HoldsBlank(fields[2]) || platform::HoldsBlank(fields[5]) || platform::HoldsBlank(fields[6]))
+        return;
 
     const MapEntry entry{std::string(fields[1]), std::string(fields[2]), std::string(fields[3]),
                          std::string(fields[4]), std::string(fields[5]), std::string(fields[6])};

@@ -10,7 +10,8 @@ class MapCatalog;
 void DiscoverAddOnMaps(const std::string& baseDir, MapCatalog& era1, MapCatalog& era2);
 
 // Reads one mapinfo.txt and appends its records; "ODW" selects era 1, anything else era 2.
-// A record is a line of seven comma-separated fields, the last taking the rest of the line.
+// A record is a line of seven comma-separated fields, the last taking the rest of the line; one whose
+// code or ticket counts hold a blank is malformed and skipped.
 // Nothing is reported: a file that is missing, unreadable or not a regular file adds nothing,
 // and a record for a full catalogue is dropped.
 void LoadMapInfoFile(const std::string& path, MapCatalog& era1, MapCatalog& era2);

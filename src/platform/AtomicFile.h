@@ -19,11 +19,10 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents);
 // file is overwritten in place instead, keeping its identity; that write is not atomic, but the settings are kept.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
-// A file only its owner may read, for secrets: read only when no one else has any access to it, written like
-// ReplaceFileContents but created with owner-only permissions whatever the umask, and never written when the
-// existing file grants others any access. Failed (or false), with the reason in `error`, otherwise; the reason
-// names the file, never its contents.
-ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::string& error);
-bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error);
+// Removes the temporary files that ReplaceFileContents left beside `path` (beside the file a link there names)
+// when their writer died before it could rename them. Only files named as it names them for this path, owned
+// by us, whose writing process has ended, are removed; a writer that still runs keeps its file. Returns how
+// many were removed.
+int RemoveStaleTemporaries(const std::string& path);
 
 } // namespace platform

@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -76,14 +80,21 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Temporaries are hidden files beside their target, named after it and after the process writing them:
+// ".<name>.<pid>-<n>.tmp". RemoveStaleTemporaries depends on this form.
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + BaseNameOf(target) + ".";
+}
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // Creates a fresh temporary file next to `target`; the name is unique per process and call.
-int CreateTemporary(const std::string& target, std::string& tempPath, mode_t mode) {
+int CreateTemporary(const std::string& target, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     const std::string dir = DirectoryOf(target);
-    const std::string stem = (dir == "/" ? "" : dir) + "/." + BaseNameOf(target) + "." + std::to_string(::getpid());
+    const std::string stem = (dir == "/" ? "" : dir) + "/" + TemporaryPrefix(target) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + std::string(kTemporarySuffix);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -121,92 +132,63 @@ bool OverwriteInPlace(const std::string& target, const struct stat& old, std::st
     return fd.Close() && ok;
 }
 
-ReadStatus ReadOpened(int fd, std::string& contents) {
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return ReadStatus::Ok;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            contents.clear();
-            return ReadStatus::Failed;
-        }
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-constexpr mode_t kPrivateMode = 0600;
-
-std::string PrivacyText(const std::string& path, mode_t mode) {
-    char octal[8];
-    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
-    return "The file \"" + path + "\" may be read or changed by other users (permissions " + octal +
-           "), so it is not used. Allow its owner alone to use it (chmod 600).";
-}
-
-bool Replace(const std::string& path, std::string_view contents, bool isPrivate, std::string& error) {
-    std::string target;
-    if (path.empty() || !ResolveTarget(path, target)) {
-        error = "The file \"" + path + "\" cannot be resolved.";
-        return false;
-    }
-
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    const auto fail = [&](int reason) {
-        error = "The file \"" + path + "\" cannot be written: " + std::generic_category().message(reason) + ".";
-        return false;
+// The writer's process id in the name of one of `target`'s temporaries; 0 for any other name.
+long WriterOfTemporary(std::string_view name, const std::string& prefix) {
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    if (!existed && errno != ENOENT)
-        return fail(errno);
-    if (existed && !S_ISREG(old.st_mode))
-        return fail(EINVAL);
-    if (isPrivate && existed && (old.st_mode & 077) != 0) {
-        error = PrivacyText(path, old.st_mode);
-        return false;
-    }
-    // A file the operator made read-only keeps its contents, as an in-place write would; renaming over it
-    // would bypass the protection (and root passes every access check, so the mode bits decide too).
-    if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return fail(EACCES);
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return 0;
+    const long long pid = std::strtoll(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
+    return pid <= std::numeric_limits<pid_t>::max() ? static_cast<long>(pid) : 0;
+}
 
-    std::string tempPath;
-    // A private file is private from its creation: no moment in which another user could open it.
-    FileDescriptor fd(CreateTemporary(target, tempPath, isPrivate ? kPrivateMode : 0666));
-    if (fd.Get() < 0) {
-        // A private file is never written in place: its old permissions may be what we refuse.
-        if (existed && !isPrivate && OverwriteInPlace(target, old, contents))
-            return true;
-        return fail(errno);
+// When the process now holding `pid` started, in seconds since the epoch, never later than it really did
+// (the boot time is kept in whole seconds). Nothing when that cannot be told.
+std::optional<double> ProcessStartedAt(long pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(statFile, line))
+        return std::nullopt;
+    const std::size_t close = line.rfind(')'); // the command name may hold blanks and parentheses
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int n = 3; n < 22 && fields >> field; ++n) {
     }
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks))
+        return std::nullopt;
 
-    bool ok = true;
-    if (existed) {
-        struct stat fresh {};
-        // Owner first: changing it may clear set-id bits that the chmod then restores. Only a privileged
-        // process may give a file away, so a refusal is expected and harmless for a plain user.
-        if (::fstat(fd.Get(), &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+    std::ifstream system("/proc/stat");
+    unsigned long long bootTime = 0;
+    for (std::string key; system >> key;) {
+        if (key == "btime") {
+            system >> bootTime;
+            break;
         }
-        ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
-    } else if (isPrivate) {
-        // The umask may have taken even the owner's bits away.
-        ok = ::fchmod(fd.Get(), kPrivateMode) == 0;
+        system.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
-    ok = ok && WriteAll(fd.Get(), contents);
-    ok = ok && ::fsync(fd.Get()) == 0;
-    const int reason = errno;
-    ok = fd.Close() && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int failure = errno != 0 ? errno : reason;
-        ::unlink(tempPath.c_str());
-        return fail(failure);
-    }
-    SyncDirectory(DirectoryOf(target));
-    return true;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (bootTime == 0 || ticksPerSecond <= 0)
+        return std::nullopt;
+    return static_cast<double>(bootTime) + static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
+}
+
+// The process that wrote a temporary is gone when no process has its id, or when the one that has it now
+// started after the file was last written: the id was used again, perhaps by this very process.
+bool WriterIsGone(long pid, const struct stat& st) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const std::optional<double> started = ProcessStartedAt(pid);
+    const double written = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+    return started && *started > written;
 }
 
 } // namespace
@@ -220,41 +202,88 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadStatus::Failed;
-    return ReadOpened(fd.Get(), contents);
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n == 0)
+            return ReadStatus::Ok;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            contents.clear();
+            return ReadStatus::Failed;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view contents) {
-    std::string error;
-    return Replace(path, contents, false, error);
+    std::string target;
+    if (path.empty() || !ResolveTarget(path, target))
+        return false;
+
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (!existed && errno != ENOENT)
+        return false;
+    if (existed && !S_ISREG(old.st_mode))
+        return false;
+    // A file the operator made read-only keeps its contents, as an in-place write would; renaming over it
+    // would bypass the protection (and root passes every access check, so the mode bits decide too).
+    if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return false;
+
+    std::string tempPath;
+    FileDescriptor fd(CreateTemporary(target, tempPath));
+    if (fd.Get() < 0)
+        return existed && OverwriteInPlace(target, old, contents);
+
+    bool ok = true;
+    if (existed) {
+        struct stat fresh {};
+        // Owner first: changing it may clear set-id bits that the chmod then restores. Only a privileged
+        // process may give a file away, so a refusal is expected and harmless for a plain user.
+        if (::fstat(fd.Get(), &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+        }
+        ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd.Get(), contents);
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    SyncDirectory(DirectoryOf(target));
+    return true;
 }
 
-ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::string& error) {
-    contents.clear();
-    error.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadStatus::Missing;
-        error = "The file \"" + path + "\" cannot be read: " + std::generic_category().message(errno) + ".";
-        return ReadStatus::Failed;
+int RemoveStaleTemporaries(const std::string& path) {
+    std::string target;
+    if (path.empty() || !ResolveTarget(path, target))
+        return 0;
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* listing = ::opendir(dir.c_str());
+    if (listing == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const long pid = WriterOfTemporary(entry->d_name, prefix);
+        if (pid <= 0)
+            continue;
+        struct stat st {};
+        // Only our own plain files: never a link, a directory, or what another user left there.
+        if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || !WriterIsGone(pid, st))
+            continue;
+        if (::unlinkat(::dirfd(listing), entry->d_name, 0) == 0)
+            ++removed;
     }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "The file \"" + path + "\" is not a regular file.";
-        return ReadStatus::Failed;
-    }
-    if ((st.st_mode & 077) != 0) {
-        error = PrivacyText(path, st.st_mode);
-        return ReadStatus::Failed;
-    }
-    const ReadStatus status = ReadOpened(fd.Get(), contents);
-    if (status != ReadStatus::Ok)
-        error = "The file \"" + path + "\" cannot be read.";
-    return status;
-}
-
-bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
-    return Replace(path, contents, true, error);
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace platform

@@ -184,7 +184,13 @@ std::optional<std::string> ProfileFile::Find(std::string_view section, std::stri
 std::string ProfileFile::GetText(std::string_view section, std::string_view key, std::string_view defaultValue,
                                  std::size_t maxLength) const {
     const std::optional<std::string> value = Find(section, key);
-    return CutText(value ? std::string_view(*value) : defaultValue, maxLength);
+    return CutText(value ? Unquote(*value) : defaultValue, maxLength);
+}
+
+std::string_view ProfileFile::Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
 int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {

@@ -26,10 +26,11 @@ public:
     // Loads the file at `path`. A missing or unreadable file gives an empty profile, as a reader sees it.
     static ProfileFile Load(const std::string& path);
 
+    // The value as it stands in the file, blanks around it removed and quotes kept; nullopt when absent.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
-    // The value, or `defaultValue` when the key is absent; either one cut to `maxLength` bytes
-    // (never inside a UTF-8 character).
+    // The value without one pair of quotes around it (see Unquote), or `defaultValue` when the key is absent;
+    // either one then cut to `maxLength` bytes (never inside a UTF-8 character).
     std::string GetText(std::string_view section, std::string_view key, std::string_view defaultValue,
                         std::size_t maxLength) const;
     // The leading decimal integer of the value (0 when there is none), or `defaultValue` when the key is absent.
@@ -41,6 +42,11 @@ public:
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string Text() const;
+
+    // Hand-edited files quote paths and names with blanks (KEY="C:\Games\My Server"), so a text read drops
+    // one pair of the same quote character, " or ', that encloses the whole value; the blanks inside stay.
+    // Anything else is kept as it stands: "abc', a lone ", a"b". Writing stores values as given.
+    static std::string_view Unquote(std::string_view value);
 
     // False for names that could not be read back as written (empty, holding a line break, '=' in a key,
     // ']' in a section, a key starting like a comment or a section).

@@ -1,28 +1,50 @@
 #include "session/SessionSettings.h"
 
+#include "platform/CurrentDirectory.h"
+#include "session/ServerLog.h"
+
+#include <chrono>
+
+std::string CSessionSettings::GetLogPath() const {
+    const std::string dir = m_strLogDir.empty() ? platform::CurrentDirectory() : m_strLogDir;
+    return platform::JoinPath(dir, ServerLog::FileName(m_nSessionIndex));
+}
+
 int CSessionSettings::StartApp() {
     // A recorded process is not looked at again here; the next CheckApp notices if it has ended.
     if (HasProcess())
         return 1;
     m_strLastStartError.clear();
-    if (!platform::FileCanBeOpened(m_strAppFileName))
+    if (!platform::FileCanBeOpened(m_strAppFileName)) {
+        m_status.NoteStartFailed("Can not open file: " + m_strAppFileName + ".");
         return 0;
+    }
+
+    // The log names the start with the displayed command line, so the password never reaches it.
+    const ServerLog log(GetLogPath());
+    log.MarkStart(std::chrono::system_clock::now(), BuildCommandLine(true));
 
     platform::ProcessRecord process;
     const std::vector<std::string> words = platform::SplitArguments(BuildCommandLine(false));
-    if (!platform::SpawnProcess(m_strAppFileName, words, m_strAppWorkingDir, process, m_strLastStartError))
+    if (!platform::SpawnProcess(m_strAppFileName, words, m_strAppWorkingDir, process, m_strLastStartError,
+                                log.Path())) {
+        m_status.NoteStartFailed(m_strLastStartError);
         return -1;
+    }
     m_pi = process;
+    m_status.NoteStarted(m_pi.pid);
     return 1;
 }
 
 int CSessionSettings::CheckApp() {
     if (!HasProcess())
         return 2;
-    if (platform::PollProcess(m_pi) == platform::PollResult::Running)
+    platform::ExitStatus ended;
+    if (platform::PollProcess(m_pi, &ended) == platform::PollResult::Running)
         return 1;
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
+    m_status.NoteEnded(ended, false, ServerLog(GetLogPath()).LastLine());
     return 0;
 }
 
@@ -33,6 +55,7 @@ int CSessionSettings::StopApp() {
     if (!platform::TerminateProcessTree(m_pi))
         return 0;
     ResetProcessInfo();
+    m_status.NoteEnded({}, true, {});
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Process.h"
+#include "session/ServerStatus.h"
 
 #include <string>
 
@@ -37,6 +38,14 @@ public:
     const platform::ProcessRecord& GetProcess() const { return m_pi; }
     const std::string& GetLastStartError() const { return m_strLastStartError; }
 
+    // What happened to the server: state, process, start time, restarts, how the last run ended.
+    const ServerStatus& GetStatus() const { return m_status; }
+    // Counts a start by the supervision tick of a server that had ended.
+    void NoteRestart() { ++m_status.restartCount; }
+    // The server's output goes to tarnwick-session<N>.log in this directory (the current one when empty).
+    void SetLogDirectory(const std::string& dir) { m_strLogDir = dir; }
+    std::string GetLogPath() const;
+
     void DiscoverAddOnMaps();
 
     std::string m_strSessionName;
@@ -69,6 +78,8 @@ private:
 
     platform::ProcessRecord m_pi;
     std::string m_strLastStartError;
+    ServerStatus m_status;
+    std::string m_strLogDir;
     std::string m_strAppName = "tarnwick";
     const CommandSwitches* m_pSwitches = nullptr;
     MapCatalog& m_era1;

@@ -171,6 +171,28 @@ TEST(SupervisionTimer, WithoutAutomaticRestartOnlyTheVisiblePageIsRefreshed) {
     EXPECT_FALSE(f.Page(2).IsCreated()) << "session 2 is left alone";
 }
 
+// Once Quit or the close box has begun to end the program, the timer stops and nothing more starts; here
+// quitting begins under the error box of session 1, which session 2's would otherwise follow.
+TEST(SupervisionTimer, NothingStartsOnceQuittingHasBegun) {
+    const std::string failing = "SESSION_NAME=alpha\nAUTO_RESTART=1\nAPP_FILENAME=missing\n";
+    for (bool viaCloseBox : {false, true}) {
+        SCOPED_TRACE(viaCloseBox ? "close box" : "Quit");
+        TimerFixture f("[SESSION1]\n" + failing + "[SESSION2]\n" + failing);
+        CMessageBox::Recorder quitUnderTheBox([&](const CMessageBox::Box&) {
+            if (viaCloseBox)
+                f.dlg->close();
+            else
+                f.dlg->GetOkButton()->click();
+        });
+        f.dlg->OnTimer();
+        EXPECT_EQ(quitUnderTheBox.Texts(), QStringList{"Can not open file: missing."});
+        EXPECT_FALSE(f.dlg->GetTimer().isActive());
+        EXPECT_FALSE(f.dlg->isVisible());
+        f.dlg->OnTimer();
+        EXPECT_EQ(quitUnderTheBox.Texts().size(), 1) << "a tick after quitting";
+    }
+}
+
 TEST(SupervisionTimer, AutomaticRestartClickedThenQuitLeavesTheFileAlone) {
     for (const char* stored : {"0", "1"}) {
         SCOPED_TRACE(std::string("AUTO_RESTART=") + stored);

@@ -1,9 +1,7 @@
 #include "platform/ProfileFile.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/TarnwickProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +28,14 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nAPP_FILENAME=" + server +
                                             "\r\n[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
 
-    QProcess tarnwick;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("SKIRMORA_ARGS_FILE", QString::fromStdString(dir.Path("args.txt")));
-    env.insert("SKIRMORA_FORK_CHILD", "1"); // a server that ignores SIGTERM and has a child of its own
-    tarnwick.setProcessEnvironment(env);
-    tarnwick.setWorkingDirectory(QString::fromStdString(dir.Path()));
-    tarnwick.setProcessChannelMode(QProcess::MergedChannels);
-    tarnwick.start(TARNWICK_BINARY, {});
-    ASSERT_TRUE(tarnwick.waitForStarted(20000));
-    const long tarnwickPid = tarnwick.processId();
+    TarnwickProcess tarnwick(dir.Path(), {{"SKIRMORA_ARGS_FILE", QString::fromStdString(dir.Path("args.txt"))},
+                                          // a server that ignores SIGTERM and has a child of its own
+                                          {"SKIRMORA_FORK_CHILD", "1"}});
+    ASSERT_TRUE(tarnwick.Started());
+    const long tarnwickPid = tarnwick.Pid();
 
     const std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
-    ASSERT_FALSE(words.empty()) << "the server did not start: " << tarnwick.readAll().toStdString();
+    ASSERT_FALSE(words.empty()) << "the server did not start: " << tarnwick.Output();
     EXPECT_EQ(words.front(), server);
 
     std::vector<long> servers;
@@ -52,10 +44,9 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     std::vector<long> grandchildren;
     ASSERT_TRUE(probe::WaitUntil([&] { return !(grandchildren = probe::ChildrenOf(serverPid)).empty(); }));
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(tarnwickPid), SIGTERM), 0);
-    ASSERT_TRUE(tarnwick.waitForFinished(20000)) << "Tarnwick did not end";
-    EXPECT_EQ(tarnwick.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tarnwick.exitCode(), 0) << tarnwick.readAll().toStdString();
+    ASSERT_TRUE(tarnwick.Signal(SIGTERM));
+    ASSERT_TRUE(tarnwick.WaitForExit()) << "Tarnwick did not end";
+    EXPECT_TRUE(tarnwick.EndedCleanly()) << tarnwick.Output();
 
     // No server, zombie or orphan: the server's pid and its whole process group are gone.
     EXPECT_TRUE(probe::WaitUntil([&] { return ProcessGone(serverPid) && GroupGone(serverPid); }));
@@ -68,10 +59,58 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     EXPECT_EQ(ini.Find("SESSION1", "AUTO_RESTART"), "1");
     EXPECT_EQ(ini.Find("SESSION1", "APP_FILENAME"), server);
     EXPECT_EQ(ini.Find("SYSTEM", "APP_CHECK_TIME"), "1");
-    std::set<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"tarnwick.ini", "args.txt"}));
+    EXPECT_EQ(EntryNames(dir.Path()), (std::set<std::string>{"tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
+}
+
+// Saves cut short by kills leave hidden temporaries beside the INI file. The next start removes those whose
+// writer is gone, and nothing else: not a temporary that a running writer may still rename, nor another file's.
+TEST(WholeProcess, StartUpRemovesTheTemporariesOfKilledSaves) {
+    ScratchDir dir;
+    const std::string dead = std::to_string(probe::EndedProcessId());
+    const std::string running = std::to_string(::getpid());
+    WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\r\nSESSION_NAME=alpha\r\n");
+    for (const char* n : {"0", "1", "2"})
+        WriteFile(dir.Path(".tarnwick.ini." + dead + "-" + n + ".tmp"), "[SESSION1]\r\nSESSION_NA");
+    const std::set<std::string> others = {".tarnwick.ini." + running + "-0.tmp", ".notes.txt." + dead + "-0.tmp",
+                                          "notes.txt"};
+    for (const std::string& name : others)
+        WriteFile(dir.Path(name), "kept");
+
+    TarnwickProcess tarnwick(dir.Path(), {{"TARNWICK_EXIT_AFTER_PAINT", "1"}});
+    ASSERT_TRUE(tarnwick.Started());
+    ASSERT_TRUE(tarnwick.WaitForExit()) << "Tarnwick did not end";
+    EXPECT_TRUE(tarnwick.EndedCleanly()) << tarnwick.Output();
+
+    std::set<std::string> expected = others;
+    expected.insert("tarnwick.ini");
+    EXPECT_EQ(EntryNames(dir.Path()), expected);
+    EXPECT_EQ(platform::ProfileFile::Load(dir.Path("tarnwick.ini")).Find("SESSION1", "SESSION_NAME"), "alpha");
+}
+
+// Both sessions fail to start at every tick, each with an error box that nobody closes. One signal ends the
+// program all the same: the box open when it arrives is closed, and the other session is not tried after it.
+TEST(WholeProcess, OneSignalEndsItWhileBothSessionsFailToStart) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal);
+        ScratchDir dir;
+        dir.Write("not-a-program", "plain text\n"); // there, but it cannot run
+        WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\nSESSION_NAME=alpha\nAUTO_RESTART=1\nAPP_FILENAME=missing\n"
+                                            "[SESSION2]\nSESSION_NAME=beta\nAUTO_RESTART=1\n"
+                                            "APP_FILENAME=not-a-program\n[SYSTEM]\nAPP_CHECK_TIME=1\n");
+        TarnwickProcess tarnwick(dir.Path());
+        ASSERT_TRUE(tarnwick.Started());
+
+        // Start saves the session's settings and then, with nothing in between, shows its error box: once the
+        // settings are there, the signal is handled in that box's loop.
+        const auto saved = [&](const char* section) {
+            return platform::ProfileFile::Load(dir.Path("tarnwick.ini")).Find(section, "MAX_PLAYERS").has_value();
+        };
+        ASSERT_TRUE(probe::WaitUntil([&] { return saved("SESSION1"); })) << tarnwick.Output();
+        ASSERT_TRUE(tarnwick.Signal(signal));
+        ASSERT_TRUE(tarnwick.WaitForExit()) << "Tarnwick did not end";
+        EXPECT_TRUE(tarnwick.EndedCleanly()) << tarnwick.Output();
+        EXPECT_FALSE(saved("SESSION2")) << "session 2 was started after quitting had begun";
+    }
 }
 
 } // namespace

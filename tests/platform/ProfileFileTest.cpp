@@ -68,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"KeyBeforeAnySection", "K=v\n[S]\n", "dflt"}, ReadCase{"CommentLine", "[S]\n;K=v\n  ; K=w\n", "dflt"},
         ReadCase{"LineWithoutEquals", "[S]\nK\n", "dflt"}, ReadCase{"HeaderWithoutBracket", "[S\nK=v\n", "v"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[S]\nK=v\n", "v"}, ReadCase{"LoneCrAtEndOfFile", "[S]\nK=v\r", "v"},
-        ReadCase{"MissingSection", "[T]\nK=v\n", "dflt"}, ReadCase{"EmptyFile", "", "dflt"}),
+        ReadCase{"MissingSection", "[T]\nK=v\n", "dflt"}, ReadCase{"EmptyFile", "", "dflt"},
+        // One pair of matching quotes around the whole value goes; anything else stays as it stands.
+        ReadCase{"QuotedPath", "[S]\r\nK=\"D:\\Games\\Skirmora Server\"\r\n", "D:\\Games\\Skirmora Server"},
+        ReadCase{"SingleQuotes", "[S]\nK='Friday Night'\n", "Friday Night"},
+        ReadCase{"BlanksInsideQuotesStay", "[S]\nK= \t\"  spaced  \"  \n", "  spaced  "},
+        ReadCase{"EmptyQuotes", "[S]\nK=\"\"\n", ""}, ReadCase{"OnlyOnePairGoes", "[S]\nK=\"\"x\"\"\n", "\"x\""},
+        ReadCase{"QuotesThatDiffer", "[S]\nK=\"abc'\n", "\"abc'"}, ReadCase{"LoneQuote", "[S]\nK=\"\n", "\""},
+        ReadCase{"QuotesNotAtBothEnds", "[S]\nK=a\"b\"\n", "a\"b\""},
+        ReadCase{"QuoteOnlyAtStart", "[S]\nK=\"a\"b\n", "\"a\"b"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(ProfileReadLimit, CutsValueAndDefaultWithoutSplittingACharacter) {
@@ -81,6 +89,11 @@ TEST(ProfileReadLimit, CutsValueAndDefaultWithoutSplittingACharacter) {
     EXPECT_EQ(ini.GetText("S", "U", "", 2), "");          // would split €
     EXPECT_EQ(ini.GetText("S", "U", "", 3), "\xE2\x82\xAC");
     EXPECT_EQ(platform::CutText("\xA9\xA9\xA9", 2), "\xA9\xA9"); // not UTF-8: a plain byte cut
+
+    // The limit applies to the text inside the quotes.
+    const ProfileFile quoted("[S]\nK=\"abcdef\"\n");
+    EXPECT_EQ(quoted.GetText("S", "K", "", 3), "abc");
+    EXPECT_EQ(quoted.GetText("S", "K", "", 6), "abcdef");
 }
 
 TEST(ProfileReadInt, LeadingDecimalNumber) {
@@ -108,8 +121,9 @@ TEST(ProfileReadInt, LeadingDecimalNumber) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::ParseLeadingInt(c.text), c.expected) << '"' << c.text << '"';
 
-    const ProfileFile ini("[S]\nN=-12\nE=\nX=abc\n");
+    const ProfileFile ini("[S]\nN=-12\nE=\nX=abc\nQ=\"7\"\n");
     EXPECT_EQ(ini.GetInt("S", "N", 5), -12);
+    EXPECT_EQ(ini.GetInt("S", "Q", 5), 0); // a quoted number does not start with a digit
     EXPECT_EQ(ini.GetInt("S", "E", 5), 0); // present but empty is not absent
     EXPECT_EQ(ini.GetInt("S", "X", 5), 0);
     EXPECT_EQ(ini.GetInt("S", "missing", 5), 5);
@@ -204,6 +218,16 @@ TEST(ProfileWriteRandom, EditsReadBackAndBatchMatchesSingleWrites) {
         }
         ASSERT_EQ(batch.Text(), single) << "start: " << ::testing::PrintToString(start);
     }
+}
+
+// Values are stored as given; one enclosed in a pair of quotes therefore reads back without them.
+TEST(ProfileWriteQuotes, StoredAsGivenAndReadWithoutOuterPair) {
+    ProfileFile ini("[S]\n");
+    ASSERT_TRUE(ini.Set("S", "K", "\"Friday Night\""));
+    ASSERT_TRUE(ini.Set("S", "L", "a\"b\""));
+    EXPECT_EQ(ini.Text(), "[S]\nK=\"Friday Night\"\nL=a\"b\"\n");
+    EXPECT_EQ(ini.GetText("S", "K", "", 100), "Friday Night");
+    EXPECT_EQ(ini.GetText("S", "L", "", 100), "a\"b\"");
 }
 
 TEST(ProfileWriteNames, RejectsNamesThatCouldNotBeReadBack) {

@@ -121,6 +121,29 @@ TEST_F(SessionProcessTest, RelativeFileNameIsFoundInOurDirectoryNotTheWorkingDir
     EXPECT_EQ(lines.back(), work);
 }
 
+// A hand-edited file quotes the path with a blank and the name: the server starts in that directory under that name.
+TEST_F(SessionProcessTest, QuotedValuesFromAHandEditedFileReachTheServerUnquoted) {
+    const std::string work = dir.Path("Skirmora Server");
+    std::filesystem::create_directory(work);
+    probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
+    ScopedCurrentDir cwd(dir.Path());
+    WriteFile(dir.Path("tarnwick.ini"), "[SESSION2]\r\nAPP_FILENAME='" + std::string(TARNWICK_STANDIN_SERVER) +
+                                            "'\r\nAPP_WORKING_DIR=\"" + work + "\"\r\nAPP_COMMAND_LINE_BASIC=\"" +
+                                            kStandInSwitches + "\"\r\nSESSION_NAME=\"Friday\"\r\n");
+    s.LoadSettings();
+    EXPECT_EQ(s.m_strAppWorkingDir, work);
+    EXPECT_EQ(s.m_strSessionName, "Friday");
+
+    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    const auto lines = probe::WaitForArgsFile(dir.Path("args"));
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines.front(), TARNWICK_STANDIN_SERVER);
+    EXPECT_EQ(lines[1], "/win");
+    EXPECT_EQ(lines[9], "/gamename");
+    EXPECT_EQ(lines[10], "Friday");
+    EXPECT_EQ(lines.back(), work);
+}
+
 TEST_F(SessionProcessTest, HostileTextsStayLiteralWords) {
     probe::ScopedEnv args("SKIRMORA_ARGS_FILE", dir.Path("args"));
     ScopedCurrentDir cwd(dir.Path());

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +73,15 @@ inline bool IsOurZombie(long pid) {
 inline bool IsAlive(long pid) {
     const auto stat = ReadProcStat(pid);
     return stat && stat->state != 'Z' && stat->state != 'X';
+}
+
+// The id of a process that has ended and been reaped: nothing runs under it now.
+inline long EndedProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 inline std::vector<long> ChildrenOf(long parent) {
