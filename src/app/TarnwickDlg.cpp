@@ -15,13 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <limits>
-
 CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
                            const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
     : CPropertySheet(LoadString(IDS_MAIN_CAPTION), parent, 0), m_pageSession1(catalogEra1, catalogEra2),
-      m_pageSession2(catalogEra1, catalogEra2), m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
+      m_pageSession2(catalogEra1, catalogEra2), m_supervisor(m_pageSession1.GetSession(), m_pageSession2.GetSession()),
+      m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
     setObjectName(QStringLiteral("mainSheet"));
     setWindowIcon(m_hIcon);
 
@@ -64,19 +62,9 @@ CTarnwickDlg::~CTarnwickDlg() {
 bool CTarnwickDlg::OnInitDialog() {
     if (m_bQuitting)
         return true;
-    if (const CSessionSettings* s = m_pageSession1.GetSettings())
-        m_timer.start(TimerPeriodMs(s->m_nAppCheckTime));
+    if (m_pageSession1.GetSettings() != nullptr)
+        m_timer.start(m_supervisor.GetPeriodMs());
     return true;
-}
-
-int CTarnwickDlg::TimerPeriodMs(int nAppCheckTime) {
-    // A period of 0 would spin the processor; the window system's own timers stop at 10 ms as well.
-    constexpr long long kMinimum = 10;
-    constexpr long long kMaximum = std::numeric_limits<int>::max();
-    const long long ms = static_cast<long long>(nAppCheckTime) * 1000;
-    if (ms < 0 || ms > kMaximum)
-        return static_cast<int>(kMaximum);
-    return static_cast<int>(std::max(ms, kMinimum));
 }
 
 void CTarnwickDlg::showEvent(QShowEvent* event) {
@@ -108,6 +96,7 @@ void CTarnwickDlg::done(int nResult) {
     if (!m_bQuitting) {
         m_bQuitting = true;
         m_timer.stop();
+        m_supervisor.Stop();
         for (int guard = 0; guard < 64; ++guard) {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || modal == this)
@@ -121,32 +110,18 @@ void CTarnwickDlg::done(int nResult) {
 void CTarnwickDlg::OnTimer() {
     if (m_bQuitting)
         return;
-    // Only the visible page is brought up to date; a hidden one catches up when a restart needs it.
+    Session* shown = nullptr;
     switch (GetActiveIndex()) {
     case 0:
-        m_pageSession1.RefreshStartStop();
+        shown = m_pageSession1.GetShownSession();
         break;
     case 1:
-        m_pageSession2.RefreshStartStop();
+        shown = m_pageSession2.GetShownSession();
         break;
     default:
         break;
     }
-    RestartIfEnded(m_pageSession1);
-    RestartIfEnded(m_pageSession2);
-}
-
-// A server that ended (or never ran) is started the way the Start button starts it. Its page may be
-// hidden, or never shown: it gets its controls, and the stopped state that lets Start launch, first.
-void CTarnwickDlg::RestartIfEnded(CSessionPage& page) {
-    CSessionSettings* s = page.GetSettings();
-    if (m_bQuitting || s == nullptr || s->m_nAutoRestart == 0 || page.IsStartMessageOpen())
-        return;
-    if (s->CheckApp() == 1)
-        return;
-    page.EnsureCreated();
-    page.SetRunningState(false);
-    page.OnStart();
+    m_supervisor.Tick(shown);
 }
 
 // The window menu opens from the banner and the tab row, not from the pages' own controls.

@@ -2,6 +2,7 @@
 
 #include "pages/HelpPage.h"
 #include "pages/SessionPage.h"
+#include "session/Supervisor.h"
 #include "ui/PropertySheet.h"
 
 #include <QIcon>
@@ -32,14 +33,11 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     void OnSysCommand(int nID);
 
-    // The supervision tick: refreshes the visible session page, then restarts ended servers whose
-    // automatic restart is on, session 1 first.
+    // The supervision tick, with the session of the visible page on view.
     void OnTimer();
     const QTimer& GetTimer() const { return m_timer; }
     // True once Quit, the close box or a termination signal has begun to end the program.
     bool IsQuitting() const { return m_bQuitting; }
-    // The tick period for a check time in seconds: 10 ms at least, 2^31-1 ms for a negative or huge one.
-    static int TimerPeriodMs(int nAppCheckTime);
 
     // Quit and the close box end here. From then on no tick runs and nothing starts; an open box is closed.
     void done(int nResult) override;
@@ -53,10 +51,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void RestartIfEnded(CSessionPage& page);
-
     CSessionPage m_pageSession1;
     CSessionPage m_pageSession2;
+    Supervisor m_supervisor;
     CHelpPage m_pageHelp;
     QLabel m_wndBanner;
     QIcon m_hIcon;

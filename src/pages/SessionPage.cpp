@@ -1,7 +1,5 @@
 #include "pages/SessionPage.h"
 
-#include "maps/MapCatalog.h"
-#include "maps/MapRotation.h"
 #include "res/DialogTemplates.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -17,8 +15,9 @@
 #include <QSlider>
 
 CSessionPage::CSessionPage(const MapCatalog& catalogEra1, const MapCatalog& catalogEra2, QWidget* parent)
-    : CPropertyPage(SessionPageTemplate(), parent), m_catalogEra1(catalogEra1), m_catalogEra2(catalogEra2) {
+    : CPropertyPage(SessionPageTemplate(), parent), m_session(catalogEra1, catalogEra2) {
     setObjectName(QStringLiteral("sessionPage"));
+    m_session.SetView(this);
 }
 
 CSessionPage::~CSessionPage() = default;
@@ -28,10 +27,14 @@ void CSessionPage::SetPageTitle(const QString& title) {
 }
 
 void CSessionPage::SetSettings(CSessionSettings* pSettings) {
-    if (pSettings == nullptr)
-        return;
-    m_pSettings = pSettings;
-    m_pSettings->LoadSettings();
+    m_session.Bind(pSettings);
+}
+
+// A page that is disabled, or has no controls yet, shows no state.
+Session* CSessionPage::GetShownSession() {
+    if (GetSettings() == nullptr || !IsCreated() || !isEnabled())
+        return nullptr;
+    return &m_session;
 }
 
 // Coming back to a tab shows the controls as they were left.
@@ -100,17 +103,17 @@ bool CSessionPage::OnInitDialog() {
     // Binds the members and puts the (empty) password into its box: the password is never read back.
     CPropertyPage::OnInitDialog();
     ConnectHandlers();
-    if (m_pSettings == nullptr)
+    if (GetSettings() == nullptr)
         return true;
-    const CSessionSettings& s = *m_pSettings;
+    const CSessionSettings& s = *GetSettings();
 
     for (int id = IDS_BANDWIDTH_128K; id <= IDS_BANDWIDTH_3M; ++id)
         m_cmbBandwidth->addItem(LoadString(id));
     const bool bKnownBandwidth = s.m_nBandWidth >= 0 && s.m_nBandWidth < m_cmbBandwidth->count();
     m_cmbBandwidth->setCurrentIndex(bKnownBandwidth ? s.m_nBandWidth : -1);
 
-    FillAvailableMaps(m_catalogEra1);
-    m_nEra = 1;
+    m_session.GetRotation().SetEra(MapEra::Era1);
+    FillAvailableMaps();
     CheckDlgButton(IDC_ERA1, true);
 
     InitSliders();
@@ -123,11 +126,11 @@ bool CSessionPage::OnInitDialog() {
     CheckDlgButton(IDC_RANDOM_ORDER, s.m_nRandomOrder != 0);
     m_edtSessionName->setText(QString::fromStdString(s.m_strSessionName));
 
-    ReadStoredRotation();
-    m_stSelectedCount->setText(QString::number(m_lstSelectedMaps->count()));
+    m_session.LoadRotation();
+    FillSelectedMaps();
+    ShowSelectedCount();
 
-    m_btnStart->setEnabled(true);
-    m_btnStop->setEnabled(false);
+    ShowState(m_session.GetState());
 
     // The ticket controls appear once a map is highlighted.
     for (int id : {IDC_AVAIL_SIDE1_LABEL, IDC_AVAIL_SIDE1_TICKETS, IDC_AVAIL_SIDE2_LABEL, IDC_AVAIL_SIDE2_TICKETS,
@@ -138,7 +141,7 @@ bool CSessionPage::OnInitDialog() {
 
 // The labels show the stored numbers themselves; the thumbs stop at the ends of their ranges.
 void CSessionPage::InitSliders() {
-    const CSessionSettings& s = *m_pSettings;
+    const CSessionSettings& s = *GetSettings();
     struct Slider {
         QSlider* slider;
         QLabel* label;
@@ -158,20 +161,11 @@ void CSessionPage::InitSliders() {
 }
 
 void CSessionPage::InitOptionButtons() {
-    const CSessionSettings& s = *m_pSettings;
+    const CSessionSettings& s = *GetSettings();
     CheckDlgButton(s.m_nHeroes != 0 ? IDC_HEROES_ON : IDC_HEROES_OFF, true);
     CheckDlgButton(s.m_nTeamDamage != 0 ? IDC_TEAM_DAMAGE_ON : IDC_TEAM_DAMAGE_OFF, true);
     CheckDlgButton(s.m_nShowPlayerName != 0 ? IDC_PLAYER_NAMES_ON : IDC_PLAYER_NAMES_OFF, true);
     const int difficulty = s.m_nAIDifficulty == 0 ? IDC_EASY : s.m_nAIDifficulty == 1 ? IDC_MEDIUM : IDC_HARD;
     CheckDlgButton(difficulty, true);
     CheckDlgButton(s.m_nTeamSelect != 0 ? IDC_AUTO_ASSIGN : IDC_PLAYER_SELECT, true);
-}
-
-// The stored rotation is split at every single blank. An empty piece names no map: passing it on would
-// select add-on maps that lack a code, and each start would then store one more of them.
-void CSessionPage::ReadStoredRotation() {
-    const std::vector<SelectedMap> maps =
-        SelectStoredMaps(m_pSettings->m_strMaps, m_catalogEra1, m_catalogEra2, MAX_SELECTED_MAPS);
-    for (const SelectedMap& map : maps)
-        AppendSelectedMap(map.Entry());
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "session/Rotation.h"
+#include "session/Session.h"
+#include "session/SessionOptions.h"
+#include "session/SessionView.h"
 #include "ui/PropertyPage.h"
 
 #include <QString>
@@ -9,7 +13,6 @@
 
 class CSessionSettings;
 class MapCatalog;
-struct MapEntry;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,24 +22,20 @@ class QPushButton;
 class QSlider;
 
 // The tab through which the operator edits one session, builds its map rotation and starts or
-// stops its server. The bodies are spread over SessionPage*.cpp by concern.
-class CSessionPage final : public CPropertyPage {
+// stops its server. It binds its controls to the session core, which decides every rule; the bodies are
+// spread over SessionPage*.cpp by concern.
+class CSessionPage final : public CPropertyPage, private SessionView {
     Q_OBJECT
 
 public:
-    static constexpr int MAX_SELECTED_MAPS = 24;
+    static constexpr int MAX_SELECTED_MAPS = Rotation::kMaxMaps;
 
-    // Slider ranges and defaults: (maximum, minimum, default).
-    static constexpr int kMaxPlayersMax = 50, kMaxPlayersMin = 2, kMaxPlayersDefault = 8;
-    static constexpr int kAIUnitsMax = 32, kAIUnitsMin = 0, kAIUnitsDefault = 16;
-    static constexpr int kStartPlayersMax = 50, kStartPlayersMin = 0, kStartPlayersDefault = 2;
-    static constexpr int kSpawnInvincibilityMax = 10;
+    // Slider ranges: (maximum, minimum).
+    static constexpr int kMaxPlayersMax = options::kMaxPlayersMax, kMaxPlayersMin = options::kMaxPlayersMin;
+    static constexpr int kAIUnitsMax = options::kAIUnitsMax, kAIUnitsMin = options::kAIUnitsMin;
+    static constexpr int kStartPlayersMax = options::kStartPlayersMax, kStartPlayersMin = options::kStartPlayersMin;
 
-    // The ticket texts of one selected map.
-    struct TicketPair {
-        std::string m_strSide1;
-        std::string m_strSide2;
-    };
+    using TicketPair = Rotation::Tickets;
 
     // The catalogues are read, never changed, and must outlive the page.
     CSessionPage(const MapCatalog& catalogEra1, const MapCatalog& catalogEra2, QWidget* parent = nullptr);
@@ -45,7 +44,10 @@ public:
     // Called by the sheet before the page is shown. SetSettings loads the record from the INI file.
     void SetPageTitle(const QString& title);
     void SetSettings(CSessionSettings* pSettings);
-    CSessionSettings* GetSettings() const { return m_pSettings; }
+    CSessionSettings* GetSettings() const { return m_session.GetRecord(); }
+    Session& GetSession() { return m_session; }
+    // The session whose state this page shows now, for the supervision tick: null before its controls exist.
+    Session* GetShownSession();
 
     bool OnSetActive() override;
 
@@ -57,7 +59,7 @@ public:
     // Running: Start disabled, Stop enabled; stopped: the reverse.
     void SetRunningState(bool bRunning);
     // True while an error box of Start waits for the operator; ticks leave this session alone until it closes.
-    bool IsStartMessageOpen() const { return m_bStartMessageOpen; }
+    bool IsStartMessageOpen() const { return m_session.IsErrorWaiting(); }
 
     // Gameplay options.
     void OnHScroll();
@@ -76,41 +78,41 @@ public:
     void OnSelChangeSelected();
     void OnUpdateSide1Tickets();
     void OnUpdateSide2Tickets();
-    void AppendMapStrings(const std::string& name, int index, const MapCatalog& catalog);
     bool AddCatalogRow(int row);
     bool RemoveSelectedAt(int index);
-    void ShowSelectedDetails(const std::string& name, int index, const MapCatalog& catalog);
     // Rebuilds the record's m_strMaps and m_strMapArgs from the selected list.
     void RebuildMapStrings();
 
-    int GetEra() const { return m_nEra; }
-    const std::array<TicketPair, MAX_SELECTED_MAPS>& GetTickets() const { return m_aTickets; }
-
-    // The leading decimal integer of a text, as atoi reads it, saturated to the int range; 0 without digits.
-    static int LeadingInteger(const QString& text);
+    // 1: era 1 in the available list; 0: era 2.
+    int GetEra() const { return m_session.GetRotation().GetEra() == MapEra::Era1 ? 1 : 0; }
+    const std::array<TicketPair, MAX_SELECTED_MAPS>& GetTickets() const { return m_session.GetRotation().GetTickets(); }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
 
 private:
+    // What the session core asks of its front end.
+    std::string ReadSessionName(const std::string& stored) override;
+    void ReadOptions(CSessionSettings& record) override;
+    void ShowSessionName(const std::string& name) override;
+    void ShowCommandLine(const std::string& line) override;
+    void ShowState(SessionState state) override;
+    void ShowStartResult(const StartResult& result) override;
+
     void ConnectHandlers();
     void InitSliders();
     void InitOptionButtons();
-    void FillAvailableMaps(const MapCatalog& catalog);
-    // The stored rotation's maps, read back with the 24-map cap (a Qt-free reading the fuzzer also runs).
-    void ReadStoredRotation();
-    void AppendSelectedMap(const MapEntry& entry);
-    const MapCatalog& CurrentCatalog() const { return m_nEra == 1 ? m_catalogEra1 : m_catalogEra2; }
-    void ShowStartError(const QString& text);
+    void FillAvailableMaps();
+    void FillSelectedMaps();
+    void ShowSelectedCount();
+    void ShowSelectedDetails(int index);
+    void UpdateTicketBox(QLineEdit& box, Rotation::Side side);
 
-    const MapCatalog& m_catalogEra1;
-    const MapCatalog& m_catalogEra2;
+    Session m_session;
 
     QListWidget* m_lstAvailableMaps = nullptr;
     QComboBox* m_cmbBandwidth = nullptr;
-    CSessionSettings* m_pSettings = nullptr;
-    int m_nEra = 1; // 1: era 1 in the available list; 0: era 2
     QListWidget* m_lstSelectedMaps = nullptr;
     QLabel* m_stSelectedCount = nullptr;
     QSlider* m_sldMaxPlayers = nullptr;
@@ -135,6 +137,4 @@ private:
     QLabel* m_stSelSide2Label = nullptr;
     QLineEdit* m_edtSelSide1Tickets = nullptr;
     QLineEdit* m_edtSelSide2Tickets = nullptr;
-    std::array<TicketPair, MAX_SELECTED_MAPS> m_aTickets;
-    bool m_bStartMessageOpen = false;
 };

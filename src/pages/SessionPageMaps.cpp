@@ -3,7 +3,6 @@
 #include "maps/MapCatalog.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "session/SessionSettings.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -11,26 +10,16 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-#include <cstddef>
-
 namespace {
 
-// Ticket counts of this many or more are reduced by tens in the ticket boxes.
-constexpr int kTicketLimit = 1000;
-
 // A selected item keeps the bytes of its catalogue name: the shown text is decoded from them and
-// cannot always give them back, and the rotation is looked up by name.
+// cannot always give them back.
 constexpr int kNameRole = Qt::UserRole;
 
 void AppendSelectedItem(QListWidget& list, const std::string& name) {
     auto* item = new QListWidgetItem(QString::fromStdString(name));
     item->setData(kNameRole, QByteArray::fromStdString(name));
     list.addItem(item);
-}
-
-std::string ItemName(const QListWidgetItem& item) {
-    const QVariant name = item.data(kNameRole);
-    return name.isValid() ? name.toByteArray().toStdString() : item.text().toStdString();
 }
 
 // The highlighted item is the selected one, whether mouse or keyboard selected it; -1 for none.
@@ -43,117 +32,95 @@ int HighlightedRow(const QListWidget& list) {
 constexpr int kSelectedDetails[] = {IDC_SEL_SIDE1_LABEL, IDC_SEL_SIDE1_TICKETS, IDC_SEL_SIDE2_LABEL,
                                     IDC_SEL_SIDE2_TICKETS};
 
-bool IsStoreIndex(int index) {
-    return index >= 0 && index < CSessionPage::MAX_SELECTED_MAPS;
-}
-
 } // namespace
 
 // Filled by the program, so no selection change reaches the handlers.
-void CSessionPage::FillAvailableMaps(const MapCatalog& catalog) {
+void CSessionPage::FillAvailableMaps() {
+    const MapCatalog& catalog = m_session.GetRotation().CurrentCatalog();
     const QSignalBlocker block(m_lstAvailableMaps);
     m_lstAvailableMaps->clear();
     for (int row = 0; row < catalog.GetCount(); ++row)
         m_lstAvailableMaps->addItem(QString::fromStdString(catalog.GetEntry(row).m_strName));
 }
 
-// A stored rotation that names more maps than the list holds is cut after the last that fits, silently.
-void CSessionPage::AppendSelectedMap(const MapEntry& entry) {
-    const int n = m_lstSelectedMaps->count();
-    AppendSelectedItem(*m_lstSelectedMaps, entry.m_strName);
-    m_aTickets[static_cast<std::size_t>(n)] = TicketPair{entry.m_strSide1Tickets, entry.m_strSide2Tickets};
+void CSessionPage::FillSelectedMaps() {
+    const Rotation& rotation = m_session.GetRotation();
+    const QSignalBlocker block(m_lstSelectedMaps);
+    m_lstSelectedMaps->clear();
+    for (int i = 0; i < rotation.GetCount(); ++i)
+        AppendSelectedItem(*m_lstSelectedMaps, rotation.GetName(i));
 }
 
-// Every row of that name contributes its code, each carrying the item's ticket counts.
-void CSessionPage::AppendMapStrings(const std::string& name, int index, const MapCatalog& catalog) {
-    if (m_pSettings == nullptr || !IsStoreIndex(index))
-        return;
-    const TicketPair& tickets = m_aTickets[static_cast<std::size_t>(index)];
-    for (int row : catalog.FindByName(name)) {
-        const std::string& code = catalog.GetEntry(row).m_strCode;
-        m_pSettings->m_strMaps += code + ' ';
-        m_pSettings->m_strMapArgs += code + ' ' + tickets.m_strSide1 + ' ' + tickets.m_strSide2 + ' ';
-    }
+void CSessionPage::ShowSelectedCount() {
+    m_stSelectedCount->setText(QString::number(m_session.GetRotation().GetCount()));
 }
 
 // Before the page has controls it has no rotation of its own, and the record keeps the stored one.
 void CSessionPage::RebuildMapStrings() {
-    if (m_pSettings == nullptr || !IsCreated())
-        return;
-    m_pSettings->m_strMaps.clear();
-    m_pSettings->m_strMapArgs.clear();
-    for (int i = 0; i < m_lstSelectedMaps->count(); ++i) {
-        const std::string name = ItemName(*m_lstSelectedMaps->item(i));
-        AppendMapStrings(name, i, m_catalogEra1);
-        AppendMapStrings(name, i, m_catalogEra2);
-    }
+    if (IsCreated())
+        m_session.RebuildMapStrings();
 }
 
 bool CSessionPage::AddCatalogRow(int row) {
     if (!IsCreated())
         return false;
-    const int n = m_lstSelectedMaps->count();
-    if (n >= MAX_SELECTED_MAPS) {
+    switch (m_session.GetRotation().Add(row)) {
+    case Rotation::AddResult::Added:
+        break;
+    case Rotation::AddResult::Full:
         ShowErrorMessage(LoadString(IDS_MAX_MAPS));
         return false;
-    }
-    const MapCatalog& catalog = CurrentCatalog();
-    if (row < 0 || row >= catalog.GetCount())
+    case Rotation::AddResult::NoSuchRow:
         return false;
-    const MapEntry& entry = catalog.GetEntry(row);
-    AppendSelectedMap(entry);
-    m_stSelectedCount->setText(QString::number(n + 1));
+    }
+    const Rotation& rotation = m_session.GetRotation();
+    AppendSelectedItem(*m_lstSelectedMaps, rotation.GetName(rotation.GetCount() - 1));
+    ShowSelectedCount();
     return true;
 }
 
-// Later pairs move up with their items. The pair behind the new last item keeps its texts until an
-// item is added there. Nothing is highlighted afterwards, though the list would pick a neighbour.
+// Nothing is highlighted afterwards, though the list would pick a neighbour.
 bool CSessionPage::RemoveSelectedAt(int index) {
-    if (!IsCreated() || index < 0 || index >= m_lstSelectedMaps->count())
+    if (!IsCreated() || index >= m_lstSelectedMaps->count() || !m_session.GetRotation().Remove(index))
         return false;
     {
         const QSignalBlocker block(m_lstSelectedMaps);
         delete m_lstSelectedMaps->takeItem(index);
         m_lstSelectedMaps->selectionModel()->clear();
     }
-    const int n = m_lstSelectedMaps->count();
-    m_stSelectedCount->setText(QString::number(n));
-    for (int k = index; k < n; ++k)
-        m_aTickets[static_cast<std::size_t>(k)] = m_aTickets[static_cast<std::size_t>(k) + 1];
+    ShowSelectedCount();
     return true;
 }
 
 // Filling the boxes changes their texts, which runs the ticket handlers for the highlighted item.
-void CSessionPage::ShowSelectedDetails(const std::string& name, int index, const MapCatalog& catalog) {
-    if (!IsCreated() || !IsStoreIndex(index))
+void CSessionPage::ShowSelectedDetails(int index) {
+    const MapEntry* entry = m_session.GetRotation().FindDetails(index);
+    if (entry == nullptr)
         return;
-    for (int row : catalog.FindByName(name)) {
-        const MapEntry& entry = catalog.GetEntry(row);
-        m_stSelSide1Label->setText(QString::fromStdString(entry.m_strSide1Label));
-        m_edtSelSide1Tickets->setText(QString::fromStdString(m_aTickets[static_cast<std::size_t>(index)].m_strSide1));
-        m_stSelSide2Label->setText(QString::fromStdString(entry.m_strSide2Label));
-        m_edtSelSide2Tickets->setText(QString::fromStdString(m_aTickets[static_cast<std::size_t>(index)].m_strSide2));
-        for (int id : kSelectedDetails)
-            ShowDlgItem(id, true);
-    }
+    const TicketPair& tickets = GetTickets()[static_cast<std::size_t>(index)];
+    m_stSelSide1Label->setText(QString::fromStdString(entry->m_strSide1Label));
+    m_edtSelSide1Tickets->setText(QString::fromStdString(tickets.m_strSide1));
+    m_stSelSide2Label->setText(QString::fromStdString(entry->m_strSide2Label));
+    m_edtSelSide2Tickets->setText(QString::fromStdString(tickets.m_strSide2));
+    for (int id : kSelectedDetails)
+        ShowDlgItem(id, true);
 }
 
 void CSessionPage::OnEra1() {
-    if (!IsCreated() || m_nEra == 1)
+    if (!IsCreated() || m_session.GetRotation().GetEra() == MapEra::Era1)
         return;
-    FillAvailableMaps(m_catalogEra1);
-    m_nEra = 1;
+    m_session.GetRotation().SetEra(MapEra::Era1);
+    FillAvailableMaps();
 }
 
 // The selected list and its tickets stay: a rotation may mix the eras.
 void CSessionPage::OnEra2() {
-    if (!IsCreated() || m_nEra == 0)
+    if (!IsCreated() || m_session.GetRotation().GetEra() == MapEra::Era2)
         return;
-    FillAvailableMaps(m_catalogEra2);
-    m_nEra = 0;
+    m_session.GetRotation().SetEra(MapEra::Era2);
+    FillAvailableMaps();
 }
 
-// The same map may be added again; each copy has its own ticket counts.
 void CSessionPage::OnAdd() {
     if (!IsCreated())
         return;
@@ -162,7 +129,6 @@ void CSessionPage::OnAdd() {
         AddCatalogRow(row);
 }
 
-// Stops at the first map that does not fit, so a full list gives one message per click.
 void CSessionPage::OnAddAll() {
     if (!IsCreated())
         return;
@@ -188,12 +154,9 @@ void CSessionPage::OnDelete() {
 void CSessionPage::OnDeleteAll() {
     if (!IsCreated())
         return;
-    {
-        const QSignalBlocker block(m_lstSelectedMaps);
-        m_lstSelectedMaps->clear();
-    }
-    m_aTickets.fill(TicketPair{});
-    m_stSelectedCount->setText(QStringLiteral("0"));
+    m_session.GetRotation().Clear();
+    FillSelectedMaps();
+    ShowSelectedCount();
     for (int id : kSelectedDetails)
         ShowDlgItem(id, false);
 }
@@ -203,7 +166,7 @@ void CSessionPage::OnSelChangeAvailable() {
     if (!IsCreated())
         return;
     const int row = HighlightedRow(*m_lstAvailableMaps);
-    const MapCatalog& catalog = CurrentCatalog();
+    const MapCatalog& catalog = m_session.GetRotation().CurrentCatalog();
     if (row < 0 || row >= catalog.GetCount())
         return;
     const MapEntry& entry = catalog.GetEntry(row);
@@ -220,38 +183,26 @@ void CSessionPage::OnSelChangeSelected() {
     if (!IsCreated())
         return;
     const int row = HighlightedRow(*m_lstSelectedMaps);
-    if (row < 0)
-        return;
-    const std::string name = ItemName(*m_lstSelectedMaps->item(row));
-    ShowSelectedDetails(name, row, m_catalogEra1);
-    ShowSelectedDetails(name, row, m_catalogEra2);
+    if (row >= 0)
+        ShowSelectedDetails(row);
 }
 
-namespace {
-
-// The box's final text belongs to the highlighted item; with none highlighted no pair changes. A number
-// of 1000 or more is cut by tens at once: setting the shorter text runs the handler one more time only.
-void UpdateTicketBox(QLineEdit& box, int highlighted,
-                     std::array<CSessionPage::TicketPair, CSessionPage::MAX_SELECTED_MAPS>& store,
-                     std::string CSessionPage::TicketPair::*side) {
-    int number = CSessionPage::LeadingInteger(box.text());
-    if (number >= kTicketLimit) {
-        while (number >= kTicketLimit)
-            number /= 10;
-        box.setText(QString::number(number));
-    }
-    if (IsStoreIndex(highlighted))
-        store[static_cast<std::size_t>(highlighted)].*side = box.text().toStdString();
+// The box's final text belongs to the highlighted item; with none highlighted no pair changes. When the
+// session shortens the text, setting it runs this handler once more, with the short text.
+void CSessionPage::UpdateTicketBox(QLineEdit& box, Rotation::Side side) {
+    const QString typed = box.text();
+    const QString shown = QString::fromStdString(
+        m_session.GetRotation().SetTickets(HighlightedRow(*m_lstSelectedMaps), side, typed.toStdString()));
+    if (shown != typed)
+        box.setText(shown);
 }
-
-} // namespace
 
 void CSessionPage::OnUpdateSide1Tickets() {
     if (IsCreated())
-        UpdateTicketBox(*m_edtSelSide1Tickets, HighlightedRow(*m_lstSelectedMaps), m_aTickets, &TicketPair::m_strSide1);
+        UpdateTicketBox(*m_edtSelSide1Tickets, Rotation::Side::Side1);
 }
 
 void CSessionPage::OnUpdateSide2Tickets() {
     if (IsCreated())
-        UpdateTicketBox(*m_edtSelSide2Tickets, HighlightedRow(*m_lstSelectedMaps), m_aTickets, &TicketPair::m_strSide2);
+        UpdateTicketBox(*m_edtSelSide2Tickets, Rotation::Side::Side2);
 }

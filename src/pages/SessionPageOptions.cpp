@@ -1,6 +1,5 @@
 #include "pages/SessionPage.h"
 
-#include "platform/ProfileFile.h"
 #include "res/Resource.h"
 #include "session/SessionSettings.h"
 
@@ -11,22 +10,18 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-
-int CSessionPage::LeadingInteger(const QString& text) {
-    return platform::ParseLeadingInt(text.toStdString());
-}
-
 // Runs after every change of any slider's position, however the operator made it. The labels always
-// show the positions, and the minimum to start is never left above the maximum number of players.
+// show the positions; the session's rule may pull the minimum to start down to the maximum.
 void CSessionPage::OnHScroll() {
     if (!IsCreated())
         return;
     const int maxPlayers = m_sldMaxPlayers->value();
     m_stMaxPlayers->setText(QString::number(maxPlayers));
-    if (m_sldStartPlayers->value() > maxPlayers) {
+    if (const int startPlayers = options::CoupledStartPlayers(maxPlayers, m_sldStartPlayers->value());
+        startPlayers != m_sldStartPlayers->value()) {
         // This run brings every label up to date, so the pulled slider need not report its move.
         const QSignalBlocker block(m_sldStartPlayers);
-        m_sldStartPlayers->setValue(maxPlayers);
+        m_sldStartPlayers->setValue(startPlayers);
     }
     m_stStartPlayers->setText(QString::number(m_sldStartPlayers->value()));
     m_stAIUnits->setText(QString::number(m_sldAIUnits->value()));
@@ -37,8 +32,8 @@ void CSessionPage::OnHScroll() {
 void CSessionPage::OnUpdateSpawnInvincibility() {
     if (!IsCreated())
         return;
-    if (LeadingInteger(m_edtSpawnInvincibility->text()) > kSpawnInvincibilityMax)
-        m_edtSpawnInvincibility->setText(QString::number(kSpawnInvincibilityMax));
+    if (const auto corrected = options::SpawnInvincibilityCorrection(m_edtSpawnInvincibility->text().toStdString()))
+        m_edtSpawnInvincibility->setText(QString::fromStdString(*corrected));
 }
 
 namespace {
@@ -54,9 +49,13 @@ int SelectedBandwidth(const QComboBox& combo) {
 } // namespace
 
 void CSessionPage::ReadControlsIntoRecord() {
-    if (m_pSettings == nullptr || !IsCreated())
+    if (GetSettings() != nullptr)
+        ReadOptions(*GetSettings());
+}
+
+void CSessionPage::ReadOptions(CSessionSettings& s) {
+    if (!IsCreated())
         return;
-    CSessionSettings& s = *m_pSettings;
     auto checked = [this](int id) { return IsDlgButtonChecked(id) ? 1 : 0; };
 
     s.m_strPassword = m_strPassword;
@@ -71,7 +70,7 @@ void CSessionPage::ReadControlsIntoRecord() {
     s.m_nTeamSelect = checked(IDC_AUTO_ASSIGN);
     s.m_nAutoRestart = m_chkAutoRestart->isChecked() ? 1 : 0;
     s.m_nLan = m_chkLan->isChecked() ? 1 : 0;
-    s.m_nSpawnInvincibility = LeadingInteger(m_edtSpawnInvincibility->text());
+    s.m_nSpawnInvincibility = options::NumberBoxValue(m_edtSpawnInvincibility->text().toStdString());
     s.m_nRandomOrder = checked(IDC_RANDOM_ORDER);
     s.m_nBandWidth = SelectedBandwidth(*m_cmbBandwidth);
 }

@@ -13,11 +13,11 @@ std::string CSessionSettings::GetLogPath() const {
 int CSessionSettings::StartApp() {
     // A recorded process is not looked at again here; the next CheckApp notices if it has ended.
     if (HasProcess())
-        return 1;
+        return kStartLaunched;
     m_strLastStartError.clear();
     if (!platform::FileCanBeOpened(m_strAppFileName)) {
         m_status.NoteStartFailed("Can not open file: " + m_strAppFileName + ".");
-        return 0;
+        return kStartCannotOpen;
     }
 
     // The log names the start with the displayed command line, so the password never reaches it.
@@ -29,34 +29,34 @@ int CSessionSettings::StartApp() {
     if (!platform::SpawnProcess(m_strAppFileName, words, m_strAppWorkingDir, process, m_strLastStartError,
                                 log.Path())) {
         m_status.NoteStartFailed(m_strLastStartError);
-        return -1;
+        return kStartFailed;
     }
     m_pi = process;
     m_status.NoteStarted(m_pi.pid);
-    return 1;
+    return kStartLaunched;
 }
 
 int CSessionSettings::CheckApp() {
     if (!HasProcess())
-        return 2;
+        return kCheckNothingRecorded;
     platform::ExitStatus ended;
     if (platform::PollProcess(m_pi, &ended) == platform::PollResult::Running)
-        return 1;
+        return kCheckRunning;
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
     m_status.NoteEnded(ended, false, ServerLog(GetLogPath()).LastLine());
-    return 0;
+    return kCheckEnded;
 }
 
 int CSessionSettings::StopApp() {
     if (!HasProcess())
-        return 1;
+        return kStopDone;
     // A server that could not be ended stays recorded: it is still watched, and ended again at exit.
     if (!platform::TerminateProcessTree(m_pi))
-        return 0;
+        return kStopRefused;
     ResetProcessInfo();
     m_status.NoteEnded({}, true, {});
-    return 1;
+    return kStopDone;
 }
 
 void CSessionSettings::ResetProcessInfo() {

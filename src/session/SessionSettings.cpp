@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kNameTextLimit = 259;
 constexpr std::size_t kLongTextLimit = 1039;
 // Paths may be as long as the system allows: a working directory cut short would start the server elsewhere.
 constexpr std::size_t kPathTextLimit = platform::kMaxPathLength;

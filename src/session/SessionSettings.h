@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "session/ServerStatus.h"
 
+#include <cstddef>
 #include <string>
 
 class MapCatalog;
@@ -29,8 +30,20 @@ public:
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
     std::string BuildCommandLine(bool bForDisplay) const;
 
-    // Server process: StartApp 1 launched or already recorded, 0 cannot open, -1 creation failed;
-    // CheckApp 1 running, 0 ended (now forgotten), 2 nothing recorded; StopApp 1 done, 0 refused.
+    // What StartApp, CheckApp and StopApp answer; the numbers are the ones these calls have always had.
+    static constexpr int kStartLaunched = 1;   // launched, or a server is already recorded
+    static constexpr int kStartCannotOpen = 0; // the program file cannot be opened
+    static constexpr int kStartFailed = -1;    // the system would not run it: GetLastStartError says why
+    static constexpr int kCheckRunning = 1;
+    static constexpr int kCheckEnded = 0; // and now forgotten
+    static constexpr int kCheckNothingRecorded = 2;
+    static constexpr int kStopDone = 1; // ended, or nothing was recorded
+    static constexpr int kStopRefused = 0;
+
+    // The most bytes of a session name that the INI file keeps.
+    static constexpr std::size_t kNameTextLimit = 259;
+
+    // Server process.
     int StartApp();
     int CheckApp();
     int StopApp();

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 
@@ -40,18 +39,6 @@ struct TimerFixture : ServerFixture {
 
 std::string Section(int session, const std::string& lines) {
     return "[SESSION" + std::to_string(session) + "]\nAPP_FILENAME=" + ServerFixture::Server() + "\n" + lines;
-}
-
-TEST(SupervisionTimer, PeriodIsTheCheckTimeInMillisecondsWithinBounds) {
-    const struct {
-        int seconds;
-        int ms;
-    } cases[] = {
-        {10, 10000},        {1, 1000},          {0, 10}, {-1, INT_MAX}, {INT_MIN, INT_MAX}, {2147483, 2147483000},
-        {2147484, INT_MAX}, {INT_MAX, INT_MAX},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CTarnwickDlg::TimerPeriodMs(c.seconds), c.ms) << c.seconds;
 }
 
 // Armed once, from session 1's record, when the sheet first shows; a later change of the check time

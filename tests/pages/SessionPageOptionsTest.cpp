@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -201,23 +200,6 @@ TEST(SessionPageOptions, SpawnBoxIsBoundedAboveOnly) {
         f.page.ReadControlsIntoRecord();
         EXPECT_EQ(f.session1.m_nSpawnInvincibility, c.readBack);
     }
-}
-
-TEST(SessionPageOptions, LeadingIntegerReadsLikeAtoi) {
-    const std::pair<QString, int> cases[] = {
-        {"42", 42},
-        {"  \t-17x", -17},
-        {"+5", 5},
-        {"- 5", 0},
-        {"", 0},
-        {"x1", 0},
-        {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
-        {"3.9", 3},
-        {QString::fromUtf8("\xef\xbc\x91"), 0}, // a full-width digit is not a decimal digit
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(CSessionPage::LeadingInteger(text), value) << text.toStdString();
 }
 
 // What initialisation shows, the read-back gives back; values the controls cannot show come back as

@@ -117,6 +117,9 @@ TEST(ProfileReadInt, LeadingDecimalNumber) {
         {"-2147483649", INT_MIN},
         {"99999999999999999999999999", INT_MAX},
         {"-99999999999999999999999999", INT_MIN},
+        {"3.9", 3},
+        {"x1", 0},
+        {"\xef\xbc\x91", 0}, // a full-width digit is not a decimal digit
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::ParseLeadingInt(c.text), c.expected) << '"' << c.text << '"';

@@ -1,0 +1,139 @@
+#include "session/Session.h"
+
+#include "platform/ProfileFile.h"
+#include "session/SessionSettings.h"
+
+#include <algorithm>
+
+Session::Session(const MapCatalog& era1, const MapCatalog& era2) : m_era1(era1), m_era2(era2), m_rotation(era1, era2) {}
+
+void Session::Bind(CSessionSettings* pRecord) {
+    if (pRecord == nullptr)
+        return;
+    m_pRecord = pRecord;
+    m_pRecord->LoadSettings();
+}
+
+void Session::LoadRotation() {
+    if (m_pRecord == nullptr)
+        return;
+    m_rotation.LoadStored(m_pRecord->m_strMaps);
+    m_bRotationLoaded = true;
+}
+
+void Session::RebuildMapStrings() {
+    if (m_pRecord == nullptr || !m_bRotationLoaded)
+        return;
+    m_rotation.BuildMapStrings(m_pRecord->m_strMaps, m_pRecord->m_strMapArgs);
+}
+
+std::string Session::CleanSessionName(const std::string& typed) {
+    std::string name = platform::CutText(typed, CSessionSettings::kNameTextLimit);
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
+void Session::SetState(SessionState state) {
+    m_state = state;
+    if (m_pView != nullptr)
+        m_pView->ShowState(state);
+}
+
+// A window's error box may block; the flag keeps the ticks that come meanwhile from starting again.
+void Session::Report(const StartResult& result) {
+    if (m_pView == nullptr)
+        return;
+    const bool bError = result.outcome == StartOutcome::NameEmpty || result.outcome == StartOutcome::FileMissing ||
+                        result.outcome == StartOutcome::CannotStart;
+    const bool bWasWaiting = m_bErrorWaiting;
+    m_bErrorWaiting = m_bErrorWaiting || bError;
+    m_pView->ShowStartResult(result);
+    m_bErrorWaiting = bWasWaiting;
+}
+
+StartResult Session::Start() {
+    StartResult result;
+    if (m_pRecord == nullptr || m_bErrorWaiting) {
+        result.outcome = StartOutcome::Busy;
+        return result;
+    }
+    CSessionSettings& s = *m_pRecord;
+
+    const std::string name =
+        CleanSessionName(m_pView != nullptr ? m_pView->ReadSessionName(s.m_strSessionName) : s.m_strSessionName);
+    if (name.empty()) {
+        result.outcome = StartOutcome::NameEmpty;
+        Report(result);
+        return result;
+    }
+    s.m_strSessionName = name;
+    if (m_pView != nullptr) {
+        m_pView->ShowSessionName(name);
+        m_pView->ReadOptions(s);
+    }
+    RebuildMapStrings();
+    s.SaveSettings();
+    if (m_pView != nullptr)
+        m_pView->ShowCommandLine(s.BuildCommandLine(true));
+
+    result.fileName = s.m_strAppFileName;
+    // Start is offered only for a stopped session; a running one keeps its server.
+    if (m_state == SessionState::Running) {
+        result.outcome = StartOutcome::AlreadyRunning;
+        Report(result);
+        return result;
+    }
+    switch (s.StartApp()) {
+    case CSessionSettings::kStartLaunched:
+        SetState(SessionState::Running);
+        result.outcome = StartOutcome::Started;
+        break;
+    case CSessionSettings::kStartCannotOpen:
+        SetState(SessionState::Stopped);
+        result.outcome = StartOutcome::FileMissing;
+        break;
+    default:
+        SetState(SessionState::Stopped);
+        result.outcome = StartOutcome::CannotStart;
+        result.reason = s.GetLastStartError();
+        break;
+    }
+    Report(result);
+    return result;
+}
+
+void Session::Stop() {
+    if (m_pRecord == nullptr)
+        return;
+    SetState(m_pRecord->StopApp() == CSessionSettings::kStopDone ? SessionState::Stopped : SessionState::Running);
+}
+
+void Session::SetAutoRestart(bool bOn) {
+    if (m_pRecord != nullptr)
+        m_pRecord->m_nAutoRestart = bOn ? 1 : 0;
+}
+
+// A check that finds nothing recorded leaves the state shown as it is.
+void Session::Refresh() {
+    if (m_pRecord == nullptr)
+        return;
+    switch (m_pRecord->CheckApp()) {
+    case CSessionSettings::kCheckEnded:
+        SetState(SessionState::Stopped);
+        break;
+    case CSessionSettings::kCheckRunning:
+        SetState(SessionState::Running);
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::RestartIfEnded() {
+    if (m_pRecord == nullptr || m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting)
+        return;
+    if (m_pRecord->CheckApp() == CSessionSettings::kCheckRunning)
+        return;
+    SetState(SessionState::Stopped);
+    Start();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "session/Rotation.h"
+#include "session/SessionView.h"
+
+class CSessionSettings;
+class MapCatalog;
+
+// One session as a front end drives it: its record, the rotation being edited, the Start sequence, Stop, the
+// automatic restart and the running state it shows. It decides every rule and tells its view what to show;
+// the view moves values between its controls and the session.
+//
+// Without a record (before Bind) every call does nothing. A view is optional: without one nothing is shown.
+class Session final {
+public:
+    // The catalogues are read, never changed, and must outlive the session.
+    Session(const MapCatalog& era1, const MapCatalog& era2);
+
+    // Binds the record and loads it from the INI file.
+    void Bind(CSessionSettings* pRecord);
+    CSessionSettings* GetRecord() const { return m_pRecord; }
+    void SetView(SessionView* pView) { m_pView = pView; }
+
+    Rotation& GetRotation() { return m_rotation; }
+    const Rotation& GetRotation() const { return m_rotation; }
+    // Reads the record's stored rotation into the one being edited. Until then the record keeps its stored
+    // MAPS text at Start: a front end calls this once it shows the rotation (the page, when its controls
+    // are made; a supervisor without a window, right after Bind).
+    void LoadRotation();
+    bool IsRotationLoaded() const { return m_bRotationLoaded; }
+    // Rebuilds the record's MAPS text and map arguments from the rotation being edited, once it is loaded.
+    void RebuildMapStrings();
+
+    // From the name clean-up to the launch. Each outcome also reaches the view.
+    StartResult Start();
+    // Ends the server; the session shows as stopped unless the server could not be ended.
+    void Stop();
+    // Takes effect at the next tick; only the next Start writes it to the INI file.
+    void SetAutoRestart(bool bOn);
+
+    SessionState GetState() const { return m_state; }
+    // Shows a state the operator's own action set (for instance a front end restoring its buttons).
+    void SetState(SessionState state);
+    // True while a Start error waits for the operator; ticks leave this session alone meanwhile.
+    bool IsErrorWaiting() const { return m_bErrorWaiting; }
+
+    // The tick's look at a session on view: shows whether its server is still running.
+    void Refresh();
+    // The tick's restart: a server that ended (or never ran) is started as Start starts it, when automatic
+    // restart is on and no error is waiting.
+    void RestartIfEnded();
+
+    // The session name as Start keeps it: at most as many bytes as the INI file keeps, no blanks.
+    static std::string CleanSessionName(const std::string& typed);
+
+private:
+    void Report(const StartResult& result);
+
+    const MapCatalog& m_era1;
+    const MapCatalog& m_era2;
+    CSessionSettings* m_pRecord = nullptr;
+    SessionView* m_pView = nullptr;
+    Rotation m_rotation;
+    bool m_bRotationLoaded = false;
+    SessionState m_state = SessionState::Stopped;
+    bool m_bErrorWaiting = false;
+};

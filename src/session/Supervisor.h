@@ -1,0 +1,27 @@
+#pragma once
+
+class Session;
+
+// The supervision of both sessions: a front end calls Tick every period, on the thread that drives them.
+class Supervisor final {
+public:
+    Supervisor(Session& session1, Session& session2) : m_session1(session1), m_session2(session2) {}
+
+    // Refreshes the session on view (null: none, as for a supervisor without a window), then restarts each
+    // ended server whose automatic restart is on, session 1 first.
+    void Tick(Session* pShown);
+    // Ends the supervision for good, also in the middle of a tick (an error shown by session 1's restart may
+    // be where the program is told to end): no later step of any tick starts a server.
+    void Stop() { m_bStopped = true; }
+    bool IsStopped() const { return m_bStopped; }
+
+    // The tick period: session 1's check time in milliseconds, 10 ms at least, 2^31-1 ms for a negative or
+    // huge one. It is taken once, when the supervision starts.
+    int GetPeriodMs() const;
+    static int PeriodMs(int nAppCheckTime);
+
+private:
+    Session& m_session1;
+    Session& m_session2;
+    bool m_bStopped = false;
+};

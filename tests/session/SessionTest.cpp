@@ -1,0 +1,275 @@
+#include "session/Session.h"
+#include "maps/MapCatalog.h"
+#include "session/SessionSettings.h"
+#include "session/Supervisor.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A front end without a window: it answers Start with what the test typed and records all it was shown.
+struct TestView final : SessionView {
+    std::string typedName;
+    int lan = 0;
+    std::vector<std::string> names, commandLines;
+    std::vector<SessionState> states;
+    std::vector<StartResult> results;
+    std::function<void()> whileResultShown;
+
+    std::string ReadSessionName(const std::string&) override { return typedName; }
+    void ReadOptions(CSessionSettings& record) override { record.m_nLan = lan; }
+    void ShowSessionName(const std::string& name) override { names.push_back(name); }
+    void ShowCommandLine(const std::string& line) override { commandLines.push_back(line); }
+    void ShowState(SessionState state) override { states.push_back(state); }
+    void ShowStartResult(const StartResult& result) override {
+        results.push_back(result);
+        if (whileResultShown)
+            whileResultShown();
+    }
+    StartOutcome LastOutcome() const { return results.empty() ? StartOutcome::Busy : results.back().outcome; }
+};
+
+// Both sessions in a scratch current directory, bound to test views, over an INI file written first.
+// Servers started from here write their words to args.txt.
+struct SessionTest : ::testing::Test {
+    ScratchDir dir{ScratchDir::AsCurrentDir};
+    probe::ScopedEnv argsFile{"SKIRMORA_ARGS_FILE", dir.Path("args.txt")};
+    MapCatalog era1{MapEra::Era1};
+    MapCatalog era2{MapEra::Era2};
+    CSessionSettings record1{1, era1, era2};
+    CSessionSettings record2{2, era1, era2};
+    Session session1{era1, era2};
+    Session session2{era1, era2};
+    TestView view1, view2;
+    Supervisor supervisor{session1, session2};
+
+    void Bind(const std::string& ini) {
+        WriteFile(dir.Path() / "tarnwick.ini", ini);
+        for (CSessionSettings* r : {&record1, &record2})
+            r->SetAppName("tarnwick");
+        session1.Bind(&record1);
+        session2.Bind(&record2);
+        session1.SetView(&view1);
+        session2.SetView(&view2);
+    }
+    static std::string Server() { return TARNWICK_STANDIN_SERVER; }
+    std::vector<std::string> ServerWords() { return probe::WaitForArgsFile(dir.Path("args.txt")); }
+    void ForgetServerWords() { std::filesystem::remove(dir.Path() / "args.txt"); }
+    // Ends a recorded server from outside and waits until it is a zombie nobody has reaped yet.
+    static bool EndServer(const CSessionSettings& r) {
+        const long pid = r.GetProcess().pid;
+        return pid != 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 &&
+               probe::WaitUntil([pid] { return probe::IsOurZombie(pid); });
+    }
+    std::string Ini() const { return ReadFile(dir.Path() / "tarnwick.ini"); }
+};
+
+} // namespace
+
+// A whole session as an operator runs it: options and rotation edited, Start, the server ends, the tick
+// starts it again, Stop.
+TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nMAPS=cal1l\nAUTO_RESTART=0\n");
+    session1.LoadRotation();
+    Rotation& rotation = session1.GetRotation();
+    ASSERT_EQ(rotation.GetCount(), 1);
+    rotation.SetEra(MapEra::Era2);
+    ASSERT_EQ(rotation.Add(0), Rotation::AddResult::Added);
+    EXPECT_EQ(rotation.SetTickets(1, Rotation::Side::Side1, "12345"), "123");
+    view1.typedName = " my server ";
+    view1.lan = 1;
+
+    const StartResult started = session1.Start();
+    EXPECT_EQ(started.outcome, StartOutcome::Started);
+    EXPECT_EQ(view1.names, std::vector<std::string>{"myserver"});
+    EXPECT_EQ(session1.GetState(), SessionState::Running);
+    const std::vector<std::string> words = ServerWords();
+    ASSERT_FALSE(words.empty());
+    const std::string era2Code = era2.GetEntry(0).m_strCode;
+    const std::vector<std::string> rotationWords(words.end() - 7, words.end() - 1);
+    EXPECT_EQ(rotationWords,
+              (std::vector<std::string>{"cal1l", "200", "200", era2Code, "123", era2.GetEntry(0).m_strSide2Tickets}));
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("SESSION_NAME=myserver"), std::string::npos);
+    EXPECT_NE(ini.find("LAN=1"), std::string::npos);
+    EXPECT_NE(ini.find("MAPS=cal1l " + era2Code + " "), std::string::npos);
+    ASSERT_EQ(view1.commandLines.size(), 1U);
+    EXPECT_NE(view1.commandLines[0].find("/gamename myserver"), std::string::npos);
+
+    // Without automatic restart a tick only shows the end, and only for the session on view.
+    const long first = record1.GetProcess().pid;
+    ASSERT_TRUE(EndServer(record1));
+    supervisor.Tick(nullptr);
+    EXPECT_EQ(session1.GetState(), SessionState::Running) << "not on view, not polled";
+    supervisor.Tick(&session1);
+    EXPECT_EQ(session1.GetState(), SessionState::Stopped);
+    EXPECT_FALSE(probe::ReadProcStat(first).has_value()) << "reaped";
+
+    // With it on, the tick starts it again as Start does, saving first.
+    session1.Start();
+    ASSERT_EQ(session1.GetState(), SessionState::Running);
+    session1.SetAutoRestart(true);
+    const long second = record1.GetProcess().pid;
+    ASSERT_TRUE(EndServer(record1));
+    ForgetServerWords();
+    supervisor.Tick(nullptr);
+    EXPECT_FALSE(ServerWords().empty()) << "started again";
+    EXPECT_NE(record1.GetProcess().pid, second);
+    EXPECT_EQ(session1.GetState(), SessionState::Running);
+    EXPECT_NE(Ini().find("AUTO_RESTART=1"), std::string::npos);
+
+    // A tick while the server runs changes nothing; Stop ends it.
+    const long third = record1.GetProcess().pid;
+    supervisor.Tick(&session1);
+    EXPECT_EQ(record1.GetProcess().pid, third);
+    session1.Stop();
+    EXPECT_EQ(session1.GetState(), SessionState::Stopped);
+    EXPECT_FALSE(probe::ReadProcStat(third).has_value());
+    for (const StartResult& r : view1.results)
+        EXPECT_EQ(r.outcome, StartOutcome::Started);
+    EXPECT_TRUE(view2.results.empty()) << "session 2 has no automatic restart";
+}
+
+TEST_F(SessionTest, StartOutcomesAreValues) {
+    const std::string missing = dir.Path("missing.exe");
+    const std::string notRunnable = dir.Path("server");
+    WriteFile(notRunnable, "", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const struct {
+        const char* what;
+        std::string typed;
+        std::string program;
+        StartOutcome outcome;
+        bool saved;
+    } cases[] = {
+        {"blank name", "   ", Server(), StartOutcome::NameEmpty, false},
+        {"missing program", "alpha", missing, StartOutcome::FileMissing, true},
+        {"program that cannot run", "alpha", notRunnable, StartOutcome::CannotStart, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.Path() / "tarnwick.ini");
+        Bind("[SESSION1]\nSESSION_NAME=old\nAPP_FILENAME=" + c.program + "\n");
+        view1 = TestView{};
+        view1.typedName = c.typed;
+        view1.lan = 1;
+        const std::string before = Ini();
+
+        const StartResult result = session1.Start();
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(view1.LastOutcome(), c.outcome);
+        EXPECT_EQ(session1.GetState(), SessionState::Stopped);
+        EXPECT_FALSE(record1.HasProcess());
+        EXPECT_EQ(Ini() != before, c.saved);
+        EXPECT_EQ(record1.m_nLan, c.saved ? 1 : 0) << "options are copied only once the name is accepted";
+        EXPECT_EQ(view1.commandLines.size(), c.saved ? 1U : 0U);
+        if (c.saved) {
+            EXPECT_EQ(result.fileName, c.program);
+        }
+        if (c.outcome == StartOutcome::CannotStart) {
+            EXPECT_EQ(result.reason, "Permission denied");
+        }
+    }
+}
+
+// A session that shows as running keeps its server: Start saves and shows, and launches nothing.
+TEST_F(SessionTest, StartOfASessionShownRunningLaunchesNothing) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n");
+    view1.typedName = "alpha";
+    session1.SetState(SessionState::Running);
+    EXPECT_EQ(session1.Start().outcome, StartOutcome::AlreadyRunning);
+    EXPECT_FALSE(record1.HasProcess());
+    EXPECT_NE(Ini().find("SESSION_NAME=alpha"), std::string::npos);
+}
+
+// Ticks keep coming while an error waits for the operator; they leave that session alone, and the first
+// tick after it closed asks again.
+TEST_F(SessionTest, TicksLeaveASessionAloneWhileItsErrorWaits) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
+    int ticksWhileShown = 0;
+    view1.whileResultShown = [&] {
+        EXPECT_TRUE(session1.IsErrorWaiting());
+        EXPECT_EQ(session1.Start().outcome, StartOutcome::Busy);
+        for (int i = 0; i < 3; ++i, ++ticksWhileShown)
+            supervisor.Tick(&session1);
+    };
+    supervisor.Tick(&session1);
+    EXPECT_EQ(ticksWhileShown, 3);
+    EXPECT_EQ(view1.results.size(), 1U);
+    EXPECT_FALSE(session1.IsErrorWaiting());
+
+    view1.whileResultShown = nullptr;
+    supervisor.Tick(&session1);
+    EXPECT_EQ(view1.results.size(), 2U);
+    EXPECT_FALSE(record1.HasProcess());
+}
+
+// The program may be told to end while session 1's restart shows an error: session 2 is then not started.
+TEST_F(SessionTest, StoppedSupervisionStartsNothingMoreEvenMidTick) {
+    Bind("[SESSION1]\nAUTO_RESTART=1\n[SESSION2]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\nSESSION_NAME=b\n");
+    view2.typedName = "b";
+    view1.whileResultShown = [&] { supervisor.Stop(); };
+    supervisor.Tick(&session1);
+    EXPECT_EQ(view1.LastOutcome(), StartOutcome::NameEmpty);
+    EXPECT_TRUE(view2.results.empty());
+    supervisor.Tick(&session2);
+    EXPECT_FALSE(record2.HasProcess());
+}
+
+// Stop with nothing recorded (a tick found the server ended and forgot it) still shows the session stopped.
+TEST_F(SessionTest, StopWithNothingRecordedShowsStopped) {
+    Bind("");
+    session1.SetState(SessionState::Running);
+    session1.Stop();
+    EXPECT_EQ(session1.GetState(), SessionState::Stopped);
+    EXPECT_EQ(view1.states.back(), SessionState::Stopped);
+}
+
+// Until the front end has loaded the rotation, Start keeps the stored MAPS text as it stands.
+TEST_F(SessionTest, StoredRotationIsKeptUntilLoaded) {
+    Bind("[SESSION1]\nAPP_FILENAME=missing.exe\nMAPS=cal1l  nosuchmap\n");
+    view1.typedName = "alpha";
+    session1.Start();
+    EXPECT_NE(Ini().find("MAPS=cal1l  nosuchmap\n"), std::string::npos);
+    session1.LoadRotation();
+    session1.Start();
+    EXPECT_NE(Ini().find("MAPS=cal1l \n"), std::string::npos);
+}
+
+TEST(SessionName, CleanUpDropsBlanksAndKeepsWholeCharacters) {
+    const std::string eAcute = "\xc3\xa9";
+    const struct {
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"  my  server ", "myserver"},
+        {"    ", ""},
+        {"tab\there", "tab\there"},
+        {std::string(259, 'a') + "b", std::string(259, 'a')},
+        // A two-byte character across the limit is dropped whole.
+        {std::string(258, 'a') + eAcute, std::string(258, 'a')},
+        // Blanks count against the limit before they are dropped.
+        {" " + std::string(259, 'a'), std::string(258, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Session::CleanSessionName(c.typed), c.kept) << c.typed;
+}
+
+TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
+    const struct {
+        int seconds;
+        int ms;
+    } cases[] = {
+        {10, 10000},        {1, 1000},          {0, 10}, {-1, INT_MAX}, {INT_MIN, INT_MAX}, {2147483, 2147483000},
+        {2147484, INT_MAX}, {INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
+}
