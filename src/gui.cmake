@@ -1,23 +1,50 @@
 # The window layer, pages, application and resources on Qt 6 Widgets, and the tarnwick executable.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
-file(GLOB _gui_src CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/pages/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/res/*.cpp)
-# The globals are the program's wiring: they belong to the executable, so that nothing in the library
-# reaches for them and no test process constructs them.
-list(FILTER _gui_src EXCLUDE REGEX "/app/(main|Globals)\\.cpp$")
-file(GLOB _gui_headers CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/pages/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/app/*.h)
+# The dialog framework: templates, controls, pages, sheets and message boxes. It knows nothing of the
+# program: captions and texts are passed in.
+add_library(tarnwick_ui STATIC
+    ui/Dialog.cpp ui/Dialog.h
+    ui/DialogControls.cpp ui/DialogControls.h
+    ui/DialogTemplate.h
+    ui/GroupBox.cpp ui/GroupBox.h
+    ui/MessageBox.cpp ui/MessageBox.h
+    ui/PropertyPage.cpp ui/PropertyPage.h
+    ui/PropertySheet.cpp ui/PropertySheet.h)
+set_target_properties(tarnwick_ui PROPERTIES AUTOMOC ON)
+target_include_directories(tarnwick_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarnwick_ui PUBLIC Qt6::Widgets)
 
-add_library(tarnwick_gui STATIC ${_gui_src} ${_gui_headers})
+# The program's resources: control ids, dialog templates, the string table and the artwork.
+add_library(tarnwick_res STATIC
+    res/DialogTemplates.cpp res/DialogTemplates.h
+    res/EmbeddedImage.h
+    res/Images.cpp res/Images.h
+    res/Resource.h
+    res/StringTable.cpp res/StringTable.h)
+target_link_libraries(tarnwick_res PUBLIC tarnwick_ui)
+
+# The tabs, bound to the session core and the RTF reader.
+add_library(tarnwick_pages STATIC
+    pages/HelpPage.cpp pages/HelpPage.h
+    pages/RtfDocumentBuilder.cpp pages/RtfDocumentBuilder.h
+    pages/SessionPage.cpp pages/SessionPage.h
+    pages/SessionPageMaps.cpp
+    pages/SessionPageOptions.cpp
+    pages/SessionPageStartStop.cpp)
+set_target_properties(tarnwick_pages PROPERTIES AUTOMOC ON)
+target_link_libraries(tarnwick_pages PUBLIC tarnwick_res tarnwick_core tarnwick_rtf_lib)
+
+# The application: the main sheet and what runs it. The globals are the program's wiring: they belong to the
+# executable, so that nothing in the library reaches for them and no test process constructs them.
+add_library(tarnwick_gui STATIC
+    app/AboutDlg.cpp app/AboutDlg.h
+    app/FirstPaintWatcher.cpp app/FirstPaintWatcher.h
+    app/TarnwickApp.cpp app/TarnwickApp.h
+    app/TarnwickDlg.cpp app/TarnwickDlg.h
+    app/TerminationWatcher.cpp app/TerminationWatcher.h)
 set_target_properties(tarnwick_gui PROPERTIES AUTOMOC ON)
-target_include_directories(tarnwick_gui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarnwick_gui PUBLIC tarnwick_core tarnwick_rtf_lib Qt6::Widgets)
+target_link_libraries(tarnwick_gui PUBLIC tarnwick_pages)
 
 # The artwork is decoded at build time into arrays of pixels: showing it then needs no decoder and no
 # image-format plugin, which would otherwise be looked for and loaded at every start.
@@ -37,9 +64,9 @@ add_custom_command(OUTPUT ${_embedded}
     DEPENDS tarnwick_embed_images ${_image_files}
     COMMENT "Embedding the artwork"
     VERBATIM)
-target_sources(tarnwick_gui PRIVATE ${_embedded})
+target_sources(tarnwick_res PRIVATE ${_embedded})
 
-add_executable(tarnwick ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/app/Globals.cpp)
+add_executable(tarnwick app/main.cpp app/Globals.cpp app/Globals.h)
 target_link_libraries(tarnwick PRIVATE tarnwick_gui)
 
 include(GNUInstallDirs)

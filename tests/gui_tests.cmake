@@ -2,17 +2,36 @@
 # each run on the offscreen platform.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-function(tarnwick_gui_test name dir)
-    tarnwick_test(${name} ${dir} tarnwick_gui Qt6::Test)
-    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/GuiTestMain.cpp)
+function(tarnwick_gui_test name area library)
+    tarnwick_test(${name} ${ARGN} support/GuiTestMain.cpp support/GuiTestSupport.h)
+    target_link_libraries(${name} PRIVATE ${library} Qt6::Test)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    add_test(NAME ${dir} COMMAND ${name})
-    set_tests_properties(${dir} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${area} COMMAND ${name})
+    set_tests_properties(${area} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-tarnwick_gui_test(test_ui ui)
-tarnwick_gui_test(test_pages pages)
-tarnwick_gui_test(test_app app)
+# The dialog framework is tested on its own, without the program's resources.
+tarnwick_gui_test(test_ui ui tarnwick_ui
+    ui/DialogControlsTest.cpp
+    ui/MessageBoxTest.cpp
+    ui/PropertySheetTest.cpp)
+tarnwick_gui_test(test_pages pages tarnwick_pages
+    pages/HelpPageTest.cpp
+    pages/SessionPageInitTest.cpp
+    pages/SessionPageLayoutTest.cpp
+    pages/SessionPageMapsTest.cpp
+    pages/SessionPageOptionsTest.cpp
+    pages/SessionPageStartStopTest.cpp
+    support/ServerFixture.h
+    support/SessionPageFixture.h)
+tarnwick_gui_test(test_app app tarnwick_gui
+    app/ArtworkTest.cpp
+    app/MainSheetTest.cpp
+    app/RestartFaultTest.cpp
+    app/SupervisionTimerTest.cpp
+    app/TarnwickAppTest.cpp
+    app/WholeProcessTest.cpp
+    support/ServerFixture.h)
 
 # The whole program, for tests that run it as a separate process.
 target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>")

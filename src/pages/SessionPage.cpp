@@ -4,6 +4,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
+#include "ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,10 @@ Session* CSessionPage::GetShownSession() {
     if (GetSettings() == nullptr || !IsCreated() || !isEnabled())
         return nullptr;
     return &m_session;
+}
+
+void CSessionPage::ShowErrorMessage(const QString& text) {
+    CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION), text);
 }
 
 // Coming back to a tab shows the controls as they were left.

@@ -51,6 +51,10 @@ public:
 
     bool OnSetActive() override;
 
+    // The error box of the page: error icon, one OK button, the program's error caption.
+    // Goes through CMessageBox, so tests can record it instead of waiting on a modal window.
+    void ShowErrorMessage(const QString& text);
+
     // Start and Stop, also run by the supervision tick.
     void OnStart();
     void OnStop();

@@ -1,8 +1,5 @@
 #include "ui/PropertyPage.h"
 
-#include "res/Resource.h"
-#include "res/StringTable.h"
-#include "ui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -106,10 +103,6 @@ void CPropertyPage::CheckDlgButton(int id, bool bCheck) {
 bool CPropertyPage::IsDlgButtonChecked(int id) const {
     const auto* button = qobject_cast<const QAbstractButton*>(GetDlgItem(id));
     return button != nullptr && button->isChecked();
-}
-
-void CPropertyPage::ShowErrorMessage(const QString& text) {
-    CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION), text);
 }
 
 QSize CPropertyPage::sizeHint() const {

@@ -65,10 +65,6 @@ public:
     // The page's dialog units in pixels, from its font and template.
     const DialogUnits& GetDialogUnits() const { return m_units; }
 
-    // The error box of the page: error icon, one OK button, the program's error caption.
-    // Goes through CMessageBox, so tests can record it instead of waiting on a modal window.
-    void ShowErrorMessage(const QString& text);
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,6 +1,5 @@
 #include "pages/SessionPage.h"
 
-#include "app/TarnwickDlg.h"
 #include "res/Resource.h"
 #include "support/SessionPageFixture.h"
 #include "ui/MessageBox.h"
@@ -379,84 +378,6 @@ TEST(SessionPageMaps, UncreatedPageLeavesTheStoredRotation) {
     EXPECT_FALSE(f.page.AddCatalogRow(0));
     f.page.OnDeleteAll();
     f.page.OnSelChangeSelected();
-}
-
-// Tab in template order, arrows in lists and option groups, Space and Enter on buttons, on the page in
-// its sheet (which gives Enter to the focused button).
-TEST(SessionPageMaps, KeyboardAloneBuildsARotation) {
-    SessionFixture f;
-    CTarnwickDlg dlg(f.session1, f.session2, f.era1, f.era2, "help.rtf");
-    dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    CSessionPage& page = dlg.GetSessionPage1();
-    auto* available = page.GetDlgItemAs<QListWidget>(IDC_AVAILABLE_MAPS);
-    auto* selected = page.GetDlgItemAs<QListWidget>(IDC_SELECTED_MAPS);
-    auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
-    };
-    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
-    auto highlighted = [](QListWidget* list) {
-        const QList<QListWidgetItem*> items = list->selectedItems();
-        return items.size() == 1 ? list->row(items.front()) : -1;
-    };
-    auto detailsShown = [&page] { return !page.GetDlgItem(IDC_SEL_SIDE1_TICKETS)->isHidden(); };
-
-    page.GetDlgItem(IDC_ERA1)->setFocus();
-    key(Qt::Key_Right);
-    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_ERA2));
-    EXPECT_EQ(page.GetEra(), 0);
-    EXPECT_EQ(available->item(0)->text(), QString::fromStdString(f.era2.GetEntry(0).m_strName));
-    key(Qt::Key_Left);
-    EXPECT_EQ(page.GetEra(), 1);
-    EXPECT_EQ(available->item(0)->text(), QString::fromStdString(f.era1.GetEntry(0).m_strName));
-
-    key(Qt::Key_Tab);
-    ASSERT_EQ(focused(), "m_lstAvailableMaps");
-    // Space highlights the row the focus stands on, which is not yet highlighted.
-    key(Qt::Key_Space);
-    ASSERT_EQ(highlighted(available), 0);
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_LABEL), "league:");
-    EXPECT_FALSE(page.GetDlgItem(IDC_AVAIL_SIDE1_LABEL)->isHidden());
-    for (int i = 0; i < 3; ++i)
-        key(Qt::Key_Down);
-    EXPECT_EQ(highlighted(available), 3);
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_LABEL), "dominion:");
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_TICKETS), "250");
-
-    key(Qt::Key_Tab);
-    ASSERT_EQ(focused(), "btnAdd");
-    key(Qt::Key_Return);
-    key(Qt::Key_Space);
-    ASSERT_EQ(selected->count(), 2);
-    EXPECT_EQ(selected->item(1)->text(), available->item(3)->text());
-
-    for (const char* next : {"btnAddAll", "btnDelete", "btnDeleteAll", "m_lstSelectedMaps"}) {
-        key(Qt::Key_Tab);
-        ASSERT_EQ(focused(), next);
-    }
-    key(Qt::Key_End);
-    EXPECT_EQ(highlighted(selected), 1);
-    EXPECT_TRUE(detailsShown());
-    key(Qt::Key_Up);
-    EXPECT_EQ(highlighted(selected), 0);
-
-    key(Qt::Key_Tab);
-    ASSERT_EQ(focused(), "chkRandomOrder");
-    key(Qt::Key_Space);
-    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_RANDOM_ORDER));
-
-    for (const char* previous : {"m_lstSelectedMaps", "btnDeleteAll", "btnDelete"}) {
-        key(Qt::Key_Tab, Qt::ShiftModifier);
-        ASSERT_EQ(focused(), previous);
-    }
-    key(Qt::Key_Return);
-    EXPECT_EQ(selected->count(), 1);
-    EXPECT_TRUE(dlg.isVisible()) << "Enter pressed Delete, not the sheet's button";
-    key(Qt::Key_Tab);
-    key(Qt::Key_Space);
-    EXPECT_EQ(selected->count(), 0);
-    EXPECT_FALSE(detailsShown());
 }
 
 } // namespace

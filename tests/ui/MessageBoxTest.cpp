@@ -12,7 +12,7 @@ namespace {
 
 constexpr DialogTemplate kEmpty{1, "Empty", 100, 50, {}};
 
-const QString kCaption = "Galdrun Skirmora Dedicated Server Management Error Message";
+const QString kCaption = "Caption";
 
 TEST(MessageBox, RecorderTakesTheBoxesInsteadOfShowingThem) {
     CPropertyPage page(kEmpty);
@@ -23,12 +23,12 @@ TEST(MessageBox, RecorderTakesTheBoxesInsteadOfShowingThem) {
             ++openWhile;
             EXPECT_EQ(box.text, "first");
         });
-        page.ShowErrorMessage("first");
+        CMessageBox::ShowError(&page, kCaption, "first");
         EXPECT_EQ(openWhile, 1);
         ASSERT_EQ(inner.Boxes().size(), 1u);
         EXPECT_EQ(inner.Boxes()[0].caption, kCaption);
     }
-    page.ShowErrorMessage("second");
+    CMessageBox::ShowError(&page, kCaption, "second");
     EXPECT_EQ(outer.Texts(), QStringList{"second"});
 }
 
@@ -48,7 +48,7 @@ TEST(MessageBox, ErrorBoxIsModalOnThePageWithErrorIconAndOneOk) {
                   EXPECT_EQ(box->parentWidget(), &page);
                   box->button(QMessageBox::Ok)->click();
               });
-    page.ShowErrorMessage("Please input a session name!");
+    CMessageBox::ShowError(&page, kCaption, "Please input a session name!");
     EXPECT_TRUE(seen);
 }
 
