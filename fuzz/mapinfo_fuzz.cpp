@@ -8,6 +8,7 @@
 
 #include "maps/AddOnDiscovery.h"
 #include "maps/MapCatalog.h"
+#include "platform/InputLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,7 @@ void CheckAddedRows(const MapCatalog& catalog, bool eraOne, std::string_view fil
         }
         // A short line leaves its last fields empty; the commas standing for them are not in the file.
         joined.erase(joined.find_last_not_of(',') + 1);
+        Require(joined.size() <= platform::kMaxMapInfoLineBytes);
         if (!joined.empty())
             Require(file.find((eraOne ? "ODW," : ",") + joined) != std::string_view::npos);
     }

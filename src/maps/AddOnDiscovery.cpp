@@ -4,10 +4,12 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectorySearch.h"
 #include "platform/InputFile.h"
+#include "platform/InputLimits.h"
 #include "platform/Process.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,55 @@ void AddLine(std::string_view line, MapCatalog& era1, MapCatalog& era2) {
     AddRecord(line, era1, era2);
 }
 
+// Splits the bytes into lines as they arrive, keeping at most the line bound of each line.
+class LineSplitter final {
+public:
+    LineSplitter(MapCatalog& era1, MapCatalog& era2) : m_era1(era1), m_era2(era2) {}
+
+    void Feed(std::string_view chunk) {
+        for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos; lf = chunk.find('\n')) {
+            const std::string_view rest = chunk.substr(0, lf);
+            if (m_pending.empty() && !m_bCut && rest.size() <= platform::kMaxMapInfoLineBytes) {
+                AddLine(rest, m_era1, m_era2);
+            } else {
+                Keep(rest);
+                EndLine();
+            }
+            chunk.remove_prefix(lf + 1);
+        }
+        Keep(chunk);
+    }
+
+    // The last line may lack a line end; without an LF nothing in front of it is a line end either.
+    void Finish() {
+        AddRecord(m_pending, m_era1, m_era2);
+        m_pending.clear();
+    }
+
+private:
+    void Keep(std::string_view piece) {
+        const std::size_t room = platform::kMaxMapInfoLineBytes - m_pending.size();
+        if (piece.size() > room)
+            m_bCut = true;
+        m_pending.append(piece.substr(0, room));
+    }
+
+    void EndLine() {
+        // A line cut short has lost its end, so its last kept byte is text, not a CR.
+        if (m_bCut)
+            AddRecord(m_pending, m_era1, m_era2);
+        else
+            AddLine(m_pending, m_era1, m_era2);
+        m_pending.clear();
+        m_bCut = false;
+    }
+
+    MapCatalog& m_era1;
+    MapCatalog& m_era2;
+    std::string m_pending; // the start of a line that runs on into the next read
+    bool m_bCut = false;   // the pending line was longer than the bound
+};
+
 } // namespace
 
 void LoadMapInfoFile(const std::string& path, MapCatalog& era1, MapCatalog& era2) {
@@ -60,28 +111,18 @@ void LoadMapInfoFile(const std::string& path, MapCatalog& era1, MapCatalog& era2
         return;
 
     std::vector<char> buffer(kReadSize);
-    std::string pending; // the start of a line that runs on into the next read
-    for (;;) {
-        const long nRead = file.Read(buffer.data(), buffer.size());
+    LineSplitter lines(era1, era2);
+    // A file past the bound is read as if it ended there.
+    for (std::size_t budget = platform::kMaxMapInfoBytes; budget > 0;) {
+        const long nRead = file.Read(buffer.data(), std::min(buffer.size(), budget));
         if (nRead < 0)
             return; // a line cut off by a read error is not a record
         if (nRead == 0)
             break;
-        std::string_view chunk(buffer.data(), static_cast<std::size_t>(nRead));
-        for (std::size_t lf = chunk.find('\n'); lf != std::string_view::npos; lf = chunk.find('\n')) {
-            if (pending.empty()) {
-                AddLine(chunk.substr(0, lf), era1, era2);
-            } else {
-                pending.append(chunk.substr(0, lf));
-                AddLine(pending, era1, era2);
-                pending.clear();
-            }
-            chunk.remove_prefix(lf + 1);
-        }
-        pending.append(chunk);
+        budget -= static_cast<std::size_t>(nRead);
+        lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(nRead)));
     }
-    // The last line may lack a line end; without an LF nothing in front of it is a line end either.
-    AddRecord(pending, era1, era2);
+    lines.Finish();
 }
 
 void DiscoverAddOnMaps(const std::string& baseDir, MapCatalog& era1, MapCatalog& era2) {

@@ -3,6 +3,7 @@
 #include "pages/RtfDocumentBuilder.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/InputFile.h"
+#include "platform/InputLimits.h"
 #include "res/DialogTemplates.h"
 
 #include <QFrame>
@@ -58,7 +59,9 @@ void CHelpPage::LoadHelpFile() {
                                  QLatin1Char('.'));
         return;
     }
-    StreamInRtf(*m_richHelp, &CHelpPage::StreamInCallback, &file);
+    // Bytes past the bound are not pulled in: a huge (or endless) file must not take the memory or freeze the window.
+    if (!StreamInRtf(*m_richHelp, &CHelpPage::StreamInCallback, &file, platform::kMaxHelpFileBytes))
+        m_richHelp->setPlainText(QStringLiteral("The help file is too large to show.\n") + QString::fromLocal8Bit(path));
     file.Close();
 }
 

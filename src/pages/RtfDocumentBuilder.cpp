@@ -159,9 +159,11 @@ void FillTextDocument(QTextDocument& target, const rtf::Document& source) {
     cursor.endEditBlock();
 }
 
-void StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie) {
+bool StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie, std::size_t maxBytes) {
     std::string bytes;
     for (;;) {
+        if (bytes.size() > maxBytes)
+            return false;
         const std::size_t had = bytes.size();
         bytes.resize(had + kStreamPieceSize);
         long delivered = 0;
@@ -173,4 +175,5 @@ void StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie) {
     }
     FillTextDocument(*view.document(), rtf::ReadDocument(bytes));
     view.moveCursor(QTextCursor::Start); // show the document from its top
+    return true;
 }

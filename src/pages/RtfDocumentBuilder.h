@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/InputLimits.h"
 #include "rtf/RtfDocument.h"
 
 #include <cstddef>
@@ -23,5 +24,7 @@ void FillTextDocument(QTextDocument& target, const rtf::Document& source);
 using StreamInFunction = int (*)(void* cookie, char* buffer, long wanted, long* delivered);
 
 // Pulls an RTF (or plain text) byte stream through `callback` piece by piece and shows it in `view`.
-// A stream broken off midway shows what arrived before the break.
-void StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie);
+// A stream broken off midway shows what arrived before the break. A stream longer than `maxBytes` is not shown:
+// false, and the view is left as it was.
+bool StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie,
+                 std::size_t maxBytes = platform::kMaxHelpFileBytes);

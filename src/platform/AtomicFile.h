@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, Failed, TooLarge };
 
 // Reads a whole regular file. Missing when neither it nor its directory exists; Failed for anything that is
-// there but cannot be read as a regular file (a directory, no permission, an I/O error).
-ReadStatus ReadFileContents(const std::string& path, std::string& contents);
+// there but cannot be read as a regular file (a directory, no permission, an I/O error); TooLarge, with nothing
+// read into memory, for a file longer than `maxBytes`. `contents` is empty unless the result is Ok.
+ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes);
 
 // Replaces the file with `contents` so that a crash or a full disk never leaves a half-written file: a temporary
 // file in the same directory gets the old file's permissions and owner (where we may set it), is flushed to disk

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -193,7 +194,7 @@ bool WriterIsGone(long pid, const struct stat& st) {
 
 } // namespace
 
-ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
+ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes) {
     contents.clear();
     // O_NONBLOCK keeps a FIFO at this path from hanging the open; it does not affect regular files.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -202,6 +203,8 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadStatus::Failed;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return ReadStatus::TooLarge;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
@@ -214,6 +217,11 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
             return ReadStatus::Failed;
         }
         contents.append(buffer, static_cast<std::size_t>(n));
+        if (contents.size() > maxBytes) { // grew while being read
+            contents.clear();
+            contents.shrink_to_fit();
+            return ReadStatus::TooLarge;
+        }
     }
 }
 

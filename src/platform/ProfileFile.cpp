@@ -1,6 +1,6 @@
 #include "platform/ProfileFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/InputLimits.h"
 
 #include <climits>
 #include <cstdint>
@@ -146,8 +146,14 @@ ProfileFile::ProfileFile(std::string_view text) {
 }
 
 ProfileFile ProfileFile::Load(const std::string& path) {
+    ReadStatus ignored = ReadStatus::Ok;
+    return Load(path, ignored);
+}
+
+ProfileFile ProfileFile::Load(const std::string& path, ReadStatus& status) {
     std::string text;
-    if (ReadFileContents(path, text) != ReadStatus::Ok)
+    status = ReadFileContents(path, text, kMaxIniFileBytes);
+    if (status != ReadStatus::Ok)
         return {};
     return ProfileFile(text);
 }
@@ -296,9 +302,9 @@ bool WriteProfileValues(const std::string& path, const std::vector<ProfileEdit>&
             return false;
     }
     std::string before;
-    const ReadStatus status = ReadFileContents(path, before);
-    // A file that is there but cannot be read must not be replaced by one holding only our keys.
-    if (status == ReadStatus::Failed)
+    const ReadStatus status = ReadFileContents(path, before, kMaxIniFileBytes);
+    // A file that is there but cannot be read (or is too large to) must not be replaced by one holding only our keys.
+    if (status != ReadStatus::Ok && status != ReadStatus::Missing)
         return false;
     ProfileFile profile(before);
     for (const ProfileEdit& edit : edits)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,8 +25,10 @@ public:
     ProfileFile() = default;
     explicit ProfileFile(std::string_view text);
 
-    // Loads the file at `path`. A missing or unreadable file gives an empty profile, as a reader sees it.
+    // Loads the file at `path`. A missing or unreadable file gives an empty profile, as a reader sees it; so does
+    // one over kMaxIniFileBytes (platform/InputLimits.h), which is never read into memory. `status` tells which.
     static ProfileFile Load(const std::string& path);
+    static ProfileFile Load(const std::string& path, ReadStatus& status);
 
     // The value as it stands in the file, blanks around it removed and quotes kept; nullopt when absent.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -88,7 +92,8 @@ std::string ReadProfileText(const std::string& path, std::string_view section, s
                             std::string_view defaultValue, std::size_t maxLength);
 int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);
 
-// Both write functions read the file once and replace it atomically: a temporary file in the same directory,
+// Both write functions read the file once (a file that cannot be read, or is over kMaxIniFileBytes, is never
+// written) and replace it atomically: a temporary file in the same directory,
 // with the old file's permissions, is written, flushed to disk and renamed over the old one. A missing file is
 // created. On any failure they return false and the old file stays exactly as it was. (Where the directory
 // refuses new files but the file itself is writable, it is overwritten in place; see ReplaceFileContents.)

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,14 @@ Rows LoadBytes(const std::string& bytes) {
 
 TEST(LoadMapInfoFile, RecordsAndLineEnds) {
     const std::string longName(280, 'N');
-    // Puts a CR LF across the boundary of a 64 KiB read: the CR is byte 65535.
-    const std::string hugeName(65535 - std::string("ODW,,c,a,b,1,2").size(), 'H');
+    // Empty lines that put the next line's CR LF across the boundary of a 64 KiB read: the CR is byte 65535.
+    std::string emptyLines;
+    for (std::size_t n = 0; n < (65535 - std::string("ODW,X,y,a,b,1,2").size()) / 2; ++n)
+        emptyLines += "\r\n";
+    // Longer than the line bound: the first 4096 bytes are the record, the rest of the line is skipped.
+    const std::string start = "ODW,X,y,a,b,1,";
+    const std::string hugeTickets(5000, '7');
+    const std::string keptTickets = hugeTickets.substr(0, 4096 - start.size());
     struct Case {
         const char* label;
         std::string bytes;
@@ -78,14 +86,34 @@ TEST(LoadMapInfoFile, RecordsAndLineEnds) {
         {"300-character line",
          "ODW," + longName + ",c,a,b,1,2\r\nODW,Next,n,a,b,1,2\r\n",
          {"1|" + longName + "|c|a|b|1|2", "1|Next|n|a|b|1|2"}},
-        {"line across reads",
-         "ODW," + hugeName + ",c,a,b,1,2\r\nDW,Next,n,a,b,1,2",
-         {"1|" + hugeName + "|c|a|b|1|2", "2|Next|n|a|b|1|2"}},
+        {"line across reads", emptyLines + "ODW,X,y,a,b,1,2\r\nDW,Next,n,a,b,1,2", {"1|X|y|a|b|1|2", "2|Next|n|a|b|1|2"}},
+        {"line longer than the bound",
+         start + hugeTickets + ",more\r\nDW,Next,n,a,b,1,2\r\n",
+         {"1|X|y|a|b|1|" + keptTickets, "2|Next|n|a|b|1|2"}},
+        {"line just within the bound", start + keptTickets + "\r\n", {"1|X|y|a|b|1|" + keptTickets}},
+        {"line across reads longer than the bound",
+         emptyLines + start + hugeTickets + "\r\nDW,Next,n,a,b,1,2",
+         {"1|X|y|a|b|1|" + keptTickets, "2|Next|n|a|b|1|2"}},
         {"NUL ends the line's text", "ODW,X,y,a,b,1,2\0,junk\r\n\0ODW,Q\nDW,Z"s, {"1|X|y|a|b|1|2", "2|Z|||||"}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadBytes(c.bytes), c.expected) << c.label;
+}
+
+// A sparse file of 20 GB costs nothing on disk; only its first MiB is read, as if the file ended there.
+TEST(LoadMapInfoFile, ReadsOnlyUpToTheFileBound) {
+    ScratchDir dir;
+    const fs::path path = dir.Write("mapinfo.txt", "ODW,A,a,a,b,1,2\r\n");
+    fs::resize_file(path, (std::uintmax_t{1} << 20) - 18);
+    { std::ofstream(path, std::ios::binary | std::ios::app) << "\nODW,Edge,e,a,b,1,2\r\nODW,Past,p,a,b,1,2\r\n"; }
+    fs::resize_file(path, std::uintmax_t{20} << 30);
+
+    MapCatalog era1(MapEra::Era1);
+    MapCatalog era2(MapEra::Era2);
+    LoadMapInfoFile(path.string(), era1, era2);
+    // A line of zeros has no text; the line that the bound cuts is read as a last line without a line end.
+    EXPECT_EQ(AddOnRows(era1, era2), (Rows{"1|A|a|a|b|1|2", "1|Edge|e|a|b|1|"}));
 }
 
 TEST(LoadMapInfoFile, FullCatalogueDropsOnlyItsOwnEra) {

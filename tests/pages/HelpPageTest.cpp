@@ -106,6 +106,24 @@ TEST(HelpPage, DirectoryInPlaceOfTheFileCountsAsMissing) {
     EXPECT_TRUE(View(page)->toPlainText().startsWith(QStringLiteral("Can not find help file: ")));
 }
 
+// Sparse files cost no disk: a help file over the bound is not loaded, and the page says so with its path.
+TEST(HelpPage, FileOverTheSizeBoundIsNotLoaded) {
+    const std::string tooLarge = "The help file is too large to show.\n";
+    const struct {
+        std::uintmax_t size;
+        bool shown;
+    } cases[] = {{std::uintmax_t{16} << 20, true}, {(std::uintmax_t{16} << 20) + 1, false}, {std::uintmax_t{4} << 30, false}};
+    for (const auto& c : cases) {
+        ScratchDir dir{ScratchDir::AsCurrentDir};
+        WriteFile(kHelpName, "{\\rtf1 Help text\\par ");
+        std::filesystem::resize_file(kHelpName, c.size);
+        CHelpPage page(kHelpName);
+        page.EnsureCreated();
+        const std::string path = std::filesystem::current_path().string() + "/" + kHelpName;
+        EXPECT_EQ(View(page)->toPlainText().toStdString(), c.shown ? "Help text" : tooLarge + path) << c.size;
+    }
+}
+
 TEST(RtfStreamIn, BrokenStreamKeepsWhatArrived) {
     struct Source {
         std::string first;
