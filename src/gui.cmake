@@ -67,9 +67,9 @@ add_custom_command(OUTPUT ${_embedded}
 target_sources(tarnwick_res PRIVATE ${_embedded})
 
 add_executable(tarnwick app/main.cpp app/Globals.cpp app/Globals.h)
-target_link_libraries(tarnwick PRIVATE tarnwick_gui)
+target_link_libraries(tarnwick PRIVATE tarnwick_gui tarnwick_cli)
+target_compile_definitions(tarnwick PRIVATE TARNWICK_VERSION="${PROJECT_VERSION}")
 
-include(GNUInstallDirs)
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES res/tarnwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(_size 16 32 48)

@@ -4,12 +4,59 @@
 #include "app/TarnwickDlg.h"
 #include "platform/AtomicFile.h"
 
+#include "cli/ProgramOptions.h"
+
 #include <QApplication>
 
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "tarnwick";
+
+constexpr const char* kHelp =
+    "Usage: tarnwick [Qt options]\n"
+    "Runs and supervises up to two Skirmora dedicated servers, with their settings in tarnwick.ini in the\n"
+    "current directory. Needs a display; tarnwickd supervises the same settings without one.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n";
+
+// --help and --version answer before the window system is touched, so they work without a display.
+std::optional<int> AnswerOptions(const std::vector<std::string>& args) {
+    const ProgramOptions options = ParseProgramOptions(args, false);
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(kHelp, stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::printf("%s %s\n", kProgram, TARNWICK_VERSION);
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fputs(UsageErrorText(kProgram, options.error).c_str(), stderr);
+        return ProgramOptions::kUsageExitCode;
+    case ProgramOptions::Action::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    const std::vector<std::string> allArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
+    for (const std::string& arg : allArgs) {
+        if (arg == "--help" || arg == "-h" || arg == "--version")
+            return *AnswerOptions({arg});
+    }
+
     QApplication application(argc, argv);
+    // Qt has taken its own options (-platform, -style...) out of argv; anything left is ours.
+    if (const auto exitCode = AnswerOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
+        return *exitCode;
     CTarnwickApp app;
 
     const std::string name = CTarnwickApp::AppNameFromPath(argc > 0 ? argv[0] : "");

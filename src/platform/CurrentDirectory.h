@@ -14,6 +14,9 @@ inline constexpr std::size_t kMaxPathLength = 4095;
 // lies outside our root), so that paths built on it stay relative to where we are instead of jumping to "/".
 std::string CurrentDirectory();
 
+// Makes `dir` the process's current directory; false with the system's reason in `error` when it cannot.
+bool ChangeCurrentDirectory(const std::string& dir, std::string& error);
+
 // `dir`, one separator and `name`; no second separator when `dir` already ends with one, and just `name`
 // when `dir` is empty.
 std::string JoinPath(std::string_view dir, std::string_view name);

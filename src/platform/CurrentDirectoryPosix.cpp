@@ -1,6 +1,7 @@
 #include "platform/CurrentDirectory.h"
 
 #include <cerrno>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,13 @@ std::string CurrentDirectory() {
             return ".";
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool ChangeCurrentDirectory(const std::string& dir, std::string& error) {
+    if (::chdir(dir.c_str()) == 0)
+        return true;
+    error = std::generic_category().message(errno);
+    return false;
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {

@@ -8,6 +8,12 @@ namespace platform {
 // returns the same descriptor.
 int InstallTerminationSignalPipe();
 
+// Waits up to `timeoutMs` for a signal on the pipe; the last signal number read, or 0 when none came.
+int WaitForTerminationSignal(int fd, int timeoutMs);
+
+// True for the signal that asks a service to re-read its settings (SIGHUP) rather than to end.
+bool IsReloadSignal(int signal);
+
 // Empties the pipe without blocking; the last signal number read, or 0 when nothing had arrived.
 int ReadTerminationSignals(int fd);
 

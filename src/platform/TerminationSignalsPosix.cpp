@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -50,6 +51,18 @@ int InstallTerminationSignalPipe() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
     return g_signalPipe[0];
+}
+
+bool IsReloadSignal(int signal) {
+    return signal == SIGHUP;
+}
+
+int WaitForTerminationSignal(int fd, int timeoutMs) {
+    pollfd entry{fd, POLLIN, 0};
+    // An interrupted wait returns early; the caller's loop works out how long is left.
+    if (::poll(&entry, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0)
+        return 0;
+    return ReadTerminationSignals(fd);
 }
 
 int ReadTerminationSignals(int fd) {

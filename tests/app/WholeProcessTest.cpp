@@ -114,3 +114,39 @@ TEST(WholeProcess, OneSignalEndsItWhileBothSessionsFailToStart) {
 }
 
 } // namespace
+
+namespace {
+
+// --help and --version answer without a display; an option the program does not know is a usage error.
+TEST(WholeProcess, CommandLineOptions) {
+    const struct {
+        QStringList args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: tarnwick", ""},
+        {{"--version"}, 0, "tarnwick 1.0", ""},
+        {{"--bogus"}, 2, "", "tarnwick: unknown option '--bogus'\nTry 'tarnwick --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        QProcess tarnwick;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (c.exitCode == 0) {
+            env.remove("DISPLAY"); // no display to be had
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
+        tarnwick.setProcessEnvironment(env);
+        tarnwick.start(TARNWICK_BINARY, c.args);
+        ASSERT_TRUE(tarnwick.waitForFinished(20000));
+        EXPECT_EQ(tarnwick.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tarnwick.exitCode(), c.exitCode) << c.args.front().toStdString();
+        const std::string out = tarnwick.readAllStandardOutput().toStdString();
+        const std::string err = tarnwick.readAllStandardError().toStdString();
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        EXPECT_NE(err.find(c.err), std::string::npos) << err; // after whatever Qt says about its set-up
+    }
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "cli/ProgramOptions.h"
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory) {
+    ProgramOptions options;
+    auto fail = [&options](std::string error) {
+        options.action = ProgramOptions::Action::Error;
+        options.error = std::move(error);
+        return options;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.action = ProgramOptions::Action::Help;
+            return options; // whatever else was given, help is what was asked for
+        }
+        if (arg == "--version") {
+            options.action = ProgramOptions::Action::Version;
+            continue;
+        }
+        if (acceptsDirectory && (arg == "-C" || arg == "--directory")) {
+            if (i + 1 >= args.size())
+                return fail("option '" + arg + "' needs a directory");
+            options.directory = args[++i];
+        } else if (acceptsDirectory && arg.size() > 2 && arg.compare(0, 2, "-C") == 0) {
+            options.directory = arg.substr(2);
+        } else if (acceptsDirectory && arg.compare(0, 12, "--directory=") == 0) {
+            options.directory = arg.substr(12);
+        } else if (!arg.empty() && arg.front() == '-') {
+            return fail("unknown option '" + arg + "'");
+        } else {
+            return fail("unexpected argument '" + arg + "'");
+        }
+        if (options.directory.empty())
+            return fail("option '" + arg + "' needs a directory");
+    }
+    return options;
+}
+
+std::string UsageErrorText(const std::string& program, const std::string& error) {
+    return program + ": " + error + "\nTry '" + program + " --help' for more information.\n";
+}

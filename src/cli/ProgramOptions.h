@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The command line both executables share: --help, --version, and, for the supervisor, -C DIR.
+struct ProgramOptions {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::string directory; // -C DIR; empty for the current directory
+    std::string error;     // what was wrong, for Action::Error
+
+    // The exit code of a command line that was wrong: the usual one for a usage error.
+    static constexpr int kUsageExitCode = 2;
+};
+
+// `args` without the program name. `acceptsDirectory` allows -C DIR (also -CDIR and --directory=DIR).
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory);
+
+// "<program>: <error>" and a pointer to --help, two lines, for standard error.
+std::string UsageErrorText(const std::string& program, const std::string& error);

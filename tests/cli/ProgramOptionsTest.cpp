@@ -1,0 +1,39 @@
+#include "cli/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+using Action = ProgramOptions::Action;
+
+TEST(ProgramOptions, ReadsTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        bool acceptsDirectory;
+        Action action;
+        std::string directory;
+        std::string error;
+    } cases[] = {
+        {{}, true, Action::Run, "", ""},
+        {{"-C", "/srv/game"}, true, Action::Run, "/srv/game", ""},
+        {{"-C/srv/game"}, true, Action::Run, "/srv/game", ""},
+        {{"--directory=/srv/game"}, true, Action::Run, "/srv/game", ""},
+        {{"--directory", "a", "-C", "b"}, true, Action::Run, "b", ""},
+        {{"--help"}, true, Action::Help, "", ""},
+        {{"--bogus", "-h"}, true, Action::Error, "", "unknown option '--bogus'"},
+        {{"-C", "x", "--help"}, true, Action::Help, "x", ""},
+        {{"--version"}, false, Action::Version, "", ""},
+        {{"-C"}, true, Action::Error, "", "option '-C' needs a directory"},
+        {{"--directory="}, true, Action::Error, "", "option '--directory=' needs a directory"},
+        {{"-C", "x"}, false, Action::Error, "", "unknown option '-C'"},
+        {{"-"}, true, Action::Error, "", "unknown option '-'"},
+        {{"stray"}, true, Action::Error, "", "unexpected argument 'stray'"},
+    };
+    for (const auto& c : cases) {
+        const ProgramOptions o = ParseProgramOptions(c.args, c.acceptsDirectory);
+        const std::string where = c.args.empty() ? "(none)" : c.args.front();
+        EXPECT_EQ(o.action, c.action) << where;
+        EXPECT_EQ(o.directory, c.directory) << where;
+        EXPECT_EQ(o.error, c.error) << where;
+    }
+    EXPECT_EQ(UsageErrorText("tarnwickd", "unknown option '-x'"),
+              "tarnwickd: unknown option '-x'\nTry 'tarnwickd --help' for more information.\n");
+}
