@@ -31,7 +31,9 @@ add_library(tarnwick_pages STATIC
     pages/SessionPage.cpp pages/SessionPage.h
     pages/SessionPageMaps.cpp
     pages/SessionPageOptions.cpp
-    pages/SessionPageStartStop.cpp)
+    pages/SessionPageStartStop.cpp
+    pages/SessionPageStatus.cpp
+    pages/StatusIcons.cpp pages/StatusIcons.h)
 set_target_properties(tarnwick_pages PROPERTIES AUTOMOC ON)
 target_link_libraries(tarnwick_pages PUBLIC tarnwick_res tarnwick_core tarnwick_rtf_lib)
 

@@ -28,6 +28,7 @@ tarnwick_gui_test(test_app app tarnwick_gui
     app/ArtworkTest.cpp
     app/MainSheetTest.cpp
     app/RestartFaultTest.cpp
+    app/ServerStatusViewTest.cpp
     app/SupervisionTimerTest.cpp
     app/TarnwickAppTest.cpp
     app/WholeProcessTest.cpp

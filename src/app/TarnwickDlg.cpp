@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "res/Images.h"
 #include "res/Resource.h"
+#include "pages/StatusIcons.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
 
@@ -14,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
                            const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
@@ -52,6 +55,9 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
     GetOkButton()->setObjectName(QStringLiteral("btnQuit"));
 
     connect(&m_timer, &QTimer::timeout, this, &CTarnwickDlg::OnTimer);
+    for (CSessionPage* page : {&m_pageSession1, &m_pageSession2})
+        connect(page, &CSessionPage::serverStatusChanged, this, &CTarnwickDlg::UpdateServerStatus);
+    UpdateServerStatus();
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
@@ -122,6 +128,25 @@ void CTarnwickDlg::OnTimer() {
         break;
     }
     m_supervisor.Tick(shown);
+    UpdateServerStatus();
+}
+
+void CTarnwickDlg::UpdateServerStatus() {
+    const std::array<CSessionPage*, 2> pages{&m_pageSession1, &m_pageSession2};
+    for (int index = 0; index < 2; ++index) {
+        CSessionPage& page = *pages[index];
+        if (index == GetActiveIndex())
+            page.ShowServerStatus();
+        const StatusIcon icon = page.GetStatusIcon();
+        if (m_aShownIcons[index] != icon) {
+            m_aShownIcons[index] = icon;
+            GetTabControl()->setTabIcon(index, LoadStatusIcon(icon));
+        }
+        // The picture alone says nothing to a screen reader or a colour-blind eye.
+        GetTabControl()->setTabToolTip(index, QString::fromStdString(StatusText(page.GetSettings() != nullptr
+                                                                                     ? page.GetSettings()->GetStatus()
+                                                                                     : ServerStatus{})));
+    }
 }
 
 // The window menu opens from the banner and the tab row, not from the pages' own controls.

@@ -2,6 +2,7 @@
 
 #include "pages/HelpPage.h"
 #include "pages/SessionPage.h"
+#include "session/StatusText.h"
 #include "session/Supervisor.h"
 #include "ui/PropertySheet.h"
 
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <array>
+#include <optional>
 #include <string>
 
 class CSessionSettings;
@@ -50,6 +53,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    // The tab icons of both sessions, and the status line of the one on view.
+    void UpdateServerStatus();
+
 private:
     CSessionPage m_pageSession1;
     CSessionPage m_pageSession2;
@@ -60,4 +66,5 @@ private:
     QTimer m_timer;
     bool m_bInitialised = false;
     bool m_bQuitting = false;
+    std::array<std::optional<StatusIcon>, 2> m_aShownIcons;
 };

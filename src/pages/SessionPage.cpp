@@ -44,6 +44,7 @@ void CSessionPage::ShowErrorMessage(const QString& text) {
 
 // Coming back to a tab shows the controls as they were left.
 bool CSessionPage::OnSetActive() {
+    ShowServerStatus();
     return true;
 }
 
@@ -60,6 +61,7 @@ void CSessionPage::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_START_PLAYERS, m_sldStartPlayers);
     DDX_Control(dx, IDC_START_PLAYERS_VALUE, m_stStartPlayers);
     DDX_Control(dx, IDC_COMMAND_LINE, m_stCommandLine);
+    DDX_Control(dx, IDC_SERVER_STATUS, m_stServerStatus);
     DDX_Control(dx, IDC_SESSION_NAME, m_edtSessionName);
     DDX_Text(dx, IDC_PASSWORD, m_strPassword);
     DDX_Control(dx, IDC_LAN, m_chkLan);

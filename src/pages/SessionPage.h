@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
+enum class StatusIcon;
 
 // The tab through which the operator edits one session, builds its map rotation and starts or
 // stops its server. It binds its controls to the session core, which decides every rule; the bodies are
@@ -62,6 +63,11 @@ public:
     void RefreshStartStop();
     // Running: Start disabled, Stop enabled; stopped: the reverse.
     void SetRunningState(bool bRunning);
+    // The status line: what the server is doing, or why it last ended. Brought up to date at Start, Stop,
+    // every tick and whenever the page is shown.
+    void ShowServerStatus();
+    StatusIcon GetStatusIcon() const;
+
     // True while an error box of Start waits for the operator; ticks leave this session alone until it closes.
     bool IsStartMessageOpen() const { return m_session.IsErrorWaiting(); }
 
@@ -90,6 +96,10 @@ public:
     // 1: era 1 in the available list; 0: era 2.
     int GetEra() const { return m_session.GetRotation().GetEra() == MapEra::Era1 ? 1 : 0; }
     const std::array<TicketPair, MAX_SELECTED_MAPS>& GetTickets() const { return m_session.GetRotation().GetTickets(); }
+
+signals:
+    // Start or Stop changed what the server is doing; the sheet brings the tab icons up to date.
+    void serverStatusChanged();
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -126,6 +136,7 @@ private:
     QSlider* m_sldStartPlayers = nullptr;
     QLabel* m_stStartPlayers = nullptr;
     QLabel* m_stCommandLine = nullptr;
+    QLabel* m_stServerStatus = nullptr;
     QLineEdit* m_edtSessionName = nullptr;
     std::string m_strPassword;
     QCheckBox* m_chkLan = nullptr;

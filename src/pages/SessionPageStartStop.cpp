@@ -24,8 +24,11 @@ void CSessionPage::ShowCommandLine(const std::string& line) {
     m_stCommandLine->setText(QString::fromStdString(line));
 }
 
-// Running: Start disabled, Stop enabled; stopped: the reverse.
+// Running: Start disabled, Stop enabled; stopped: the reverse. Start, Stop and the tick all come here, so the
+// status line and the tab icons follow from here too.
 void CSessionPage::ShowState(SessionState state) {
+    ShowServerStatus();
+    emit serverStatusChanged();
     if (m_btnStart == nullptr || m_btnStop == nullptr)
         return;
     const bool bRunning = state == SessionState::Running;

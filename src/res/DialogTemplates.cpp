@@ -86,6 +86,9 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_SEL_SIDE2_LABEL, K::Static, "union:", 309, 269, 36, 8, S::kNone, 0, "m_stSelSide2Label"},
     {IDC_SEL_SIDE1_TICKETS, K::Edit, "", 263, 267, 27, 14, S::kNone, 0, "m_edtSelSide1Tickets"},
     {IDC_SEL_SIDE2_TICKETS, K::Edit, "", 347, 267, 27, 14, S::kNone, 0, "m_edtSelSide2Tickets"},
+    // Below everything else, on a strip the page grew by: what the server is doing, or why it last ended.
+    {IDC_SERVER_STATUS, K::Static, "Not started", 7, 405, 378, 17, S::kWordWrap | S::kSelectable | S::kNoPrefix, 0,
+     "m_stServerStatus"},
 };
 
 } // namespace
@@ -96,7 +99,7 @@ const DialogTemplate& AboutBoxTemplate() {
 }
 
 const DialogTemplate& SessionPageTemplate() {
-    static const DialogTemplate tmpl{IDD_SESSION_PAGE, "Session Page", 393, 410, kSessionItems};
+    static const DialogTemplate tmpl{IDD_SESSION_PAGE, "Session Page", 393, 426, kSessionItems};
     return tmpl;
 }
 

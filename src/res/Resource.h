@@ -86,6 +86,7 @@ inline constexpr int IDC_AVAIL_SIDE1_TICKETS = 1055;
 inline constexpr int IDC_AVAIL_SIDE2_TICKETS = 1056;
 inline constexpr int IDC_SEL_SIDE1_LABEL = 1057;
 inline constexpr int IDC_SEL_SIDE2_LABEL = 1058;
+inline constexpr int IDC_SERVER_STATUS = 1059;
 
 // Exclusive option-button groups of the session page
 inline constexpr int kGroupHeroes = 1;

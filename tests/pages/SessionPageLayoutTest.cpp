@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Width a button needs for its whole text: the text plus the style's margins and indicator.
@@ -75,6 +77,23 @@ TEST_F(SessionPageLayout, ControlsApartInTheTemplateStayApart) {
             EXPECT_FALSE(wa->geometry().intersects(wb->geometry()))
                 << wa->objectName().toStdString() << " overlaps " << wb->objectName().toStdString();
         }
+    }
+}
+
+// The status line came last, on a strip of its own: it covers nothing, in the template or on screen.
+TEST_F(SessionPageLayout, StatusLineOverlapsNothing) {
+    const DialogTemplate& tmpl = SessionPageTemplate();
+    const auto status = std::find_if(tmpl.items.begin(), tmpl.items.end(),
+                                     [](const DialogItem& item) { return item.id == IDC_SERVER_STATUS; });
+    ASSERT_NE(status, tmpl.items.end());
+    const QWidget* line = page.GetDlgItem(IDC_SERVER_STATUS);
+    ASSERT_NE(line, nullptr);
+    for (std::size_t row = 0; row < tmpl.items.size(); ++row) {
+        if (&tmpl.items[row] == &*status)
+            continue;
+        EXPECT_FALSE(TemplateRect(tmpl.items[row]).intersects(TemplateRect(*status))) << "row " << row + 1;
+        EXPECT_FALSE(page.GetControlAtRow(row)->geometry().intersects(line->geometry()))
+            << page.GetControlAtRow(row)->objectName().toStdString();
     }
 }
 
