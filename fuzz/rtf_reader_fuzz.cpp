@@ -1,5 +1,5 @@
 #include "rtf/RtfReader.h"
-#include "support/Utf8Check.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Output stays in proportion to the input: no byte of input yields more than three bytes of text.
     std::size_t textBytes = 0;
     for (const auto& para : doc.m_aParagraphs) {
-        if (!IsValidUtf8(para.m_strListText))
+        if (!utf8::IsValid(para.m_strListText))
             std::abort();
         textBytes += para.m_strListText.size();
         for (const auto& run : para.m_aRuns) {
-            if (run.m_strText.empty() || !IsValidUtf8(run.m_strText))
+            if (run.m_strText.empty() || !utf8::IsValid(run.m_strText))
                 std::abort();
             textBytes += run.m_strText.size();
         }
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (textBytes > 3 * size || doc.m_aParagraphs.size() > size)
         std::abort();
     for (const auto& font : doc.m_aFonts)
-        if (!IsValidUtf8(font.m_strName))
+        if (!utf8::IsValid(font.m_strName))
             std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/InputLimits.h"
+#include "text/Utf8.h"
 
 #include <climits>
 #include <cstdint>
@@ -67,20 +68,6 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-bool IsContinuationByte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 } // namespace
 
 int ParseLeadingInt(std::string_view text) {
@@ -105,21 +92,6 @@ int ParseLeadingInt(std::string_view text) {
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
-}
-
-std::string CutText(std::string_view text, std::size_t maxLength) {
-    if (text.size() <= maxLength)
-        return std::string(text);
-    std::size_t cut = maxLength;
-    if (cut > 0) {
-        // Find the lead byte of the last kept character; drop that character if it does not fit whole.
-        std::size_t lead = cut - 1;
-        for (int back = 0; back < 3 && lead > 0 && IsContinuationByte(static_cast<unsigned char>(text[lead])); ++back)
-            --lead;
-        if (lead + Utf8SequenceLength(static_cast<unsigned char>(text[lead])) > cut)
-            cut = lead;
-    }
-    return std::string(text.substr(0, cut));
 }
 
 ProfileFile::ProfileFile(std::string_view text) {
@@ -190,7 +162,7 @@ std::optional<std::string> ProfileFile::Find(std::string_view section, std::stri
 std::string ProfileFile::GetText(std::string_view section, std::string_view key, std::string_view defaultValue,
                                  std::size_t maxLength) const {
     const std::optional<std::string> value = Find(section, key);
-    return CutText(value ? Unquote(*value) : defaultValue, maxLength);
+    return std::string(utf8::Cut(value ? Unquote(*value) : defaultValue, maxLength));
 }
 
 std::string_view ProfileFile::Unquote(std::string_view value) {

@@ -85,9 +85,6 @@ struct ProfileEdit {
 // boxes read their text the same way.
 int ParseLeadingInt(std::string_view text);
 
-// `text` cut to at most `maxLength` bytes, moved back to the start of a UTF-8 character it would split.
-std::string CutText(std::string_view text, std::size_t maxLength);
-
 std::string ReadProfileText(const std::string& path, std::string_view section, std::string_view key,
                             std::string_view defaultValue, std::size_t maxLength);
 int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);

@@ -2,7 +2,7 @@
 
 #include "rtf/CodePages.h"
 #include "rtf/PlainTextReader.h"
-#include "rtf/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -664,7 +664,7 @@ private:
             return;
         case Destination::ListText:
             if (!s.m_char.m_bHidden)
-                AppendUtf8(m_para.m_strListText, cp);
+                utf8::Append(m_para.m_strListText, cp);
             return;
         case Destination::Body:
             if (!s.m_char.m_bHidden)
@@ -679,7 +679,7 @@ private:
             return;
         Font& font = m_doc.m_aFonts[static_cast<std::size_t>(def->m_nIndex)];
         if (cp != ';') {
-            AppendUtf8(font.m_strName, cp);
+            utf8::Append(font.m_strName, cp);
             return;
         }
         def->m_bNameDone = true;
@@ -718,7 +718,7 @@ private:
         auto& runs = m_para.m_aRuns;
         if (runs.empty() || !(runs.back().m_format == m_format))
             runs.push_back(Run{{}, m_format});
-        AppendUtf8(runs.back().m_strText, cp);
+        utf8::Append(runs.back().m_strText, cp);
     }
 
     void DropTrailingCellTab() {

@@ -1,7 +1,7 @@
 #include "session/Session.h"
 
-#include "platform/ProfileFile.h"
 #include "session/SessionSettings.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ void Session::RebuildMapStrings() {
 }
 
 std::string Session::CleanSessionName(const std::string& typed) {
-    std::string name = platform::CutText(typed, CSessionSettings::kNameTextLimit);
+    std::string name(utf8::Cut(typed, CSessionSettings::kNameTextLimit));
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
     return name;
 }

@@ -90,7 +90,6 @@ TEST(ProfileReadLimit, CutsValueAndDefaultWithoutSplittingACharacter) {
     EXPECT_EQ(ini.GetText("S", "E", "", 3), "a\xC3\xA9"); // é fits whole
     EXPECT_EQ(ini.GetText("S", "U", "", 2), "");          // would split €
     EXPECT_EQ(ini.GetText("S", "U", "", 3), "\xE2\x82\xAC");
-    EXPECT_EQ(platform::CutText("\xA9\xA9\xA9", 2), "\xA9\xA9"); // not UTF-8: a plain byte cut
 
     // The limit applies to the text inside the quotes.
     const ProfileFile quoted("[S]\nK=\"abcdef\"\n");

@@ -1,5 +1,5 @@
 #include "rtf/RtfReader.h"
-#include "support/Utf8Check.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST_P(RtfHostile, FinishesWithReadableText) {
     const auto doc = rtf::ReadDocument(GetParam().bytes);
     const std::string text = doc.PlainText();
     EXPECT_EQ(text, GetParam().text);
-    EXPECT_TRUE(IsValidUtf8(text));
+    EXPECT_TRUE(utf8::IsValid(text));
 }
 
 std::string Repeat(const std::string& s, std::size_t n) {
