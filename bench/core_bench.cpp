@@ -53,7 +53,7 @@ void StartWithSave(benchmark::State& state) {
         if (changed)
             s.m_nSpawnInvincibility = ++n % 2;
         s.SaveSettings();
-        if (s.StartApp() != 1) {
+        if (s.StartApp() != CSessionSettings::kStartLaunched) {
             state.SkipWithError("the stand-in did not start");
             break;
         }

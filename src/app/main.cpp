@@ -57,6 +57,9 @@ int main(int argc, char* argv[]) {
     // Qt has taken its own options (-platform, -style...) out of argv; anything left is ours.
     if (const auto exitCode = AnswerOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
         return *exitCode;
+    // The globals are built without touching a file; session 1 adds the add-on maps to the catalogues first.
+    g_Session1Settings.DiscoverAddOnMaps();
+    g_Session2Settings.DiscoverAddOnMaps();
     CTarnwickApp app;
 
     const std::string name = CTarnwickApp::AppNameFromPath(argc > 0 ? argv[0] : "");

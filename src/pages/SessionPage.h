@@ -93,8 +93,8 @@ public:
     // Rebuilds the record's m_strMaps and m_strMapArgs from the selected list.
     void RebuildMapStrings();
 
-    // 1: era 1 in the available list; 0: era 2.
-    int GetEra() const { return m_session.GetRotation().GetEra() == MapEra::Era1 ? 1 : 0; }
+    // The era whose maps the available list offers.
+    MapEra GetEra() const { return m_session.GetRotation().GetEra(); }
     const std::array<TicketPair, MAX_SELECTED_MAPS>& GetTickets() const { return m_session.GetRotation().GetTickets(); }
 
 signals:

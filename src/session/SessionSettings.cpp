@@ -5,10 +5,13 @@
 #include "platform/ProfileFile.h"
 
 #include <cstddef>
+#include <variant>
 #include <vector>
 
 namespace {
 
+// Texts longer than their limit are cut when read. The limits are those of the read buffers the INI format was
+// first used with, 260 and 1040 bytes, less the terminator: 259 (kNameTextLimit) and 1039.
 constexpr std::size_t kLongTextLimit = 1039;
 // Paths may be as long as the system allows: a working directory cut short would start the server elsewhere.
 constexpr std::size_t kPathTextLimit = platform::kMaxPathLength;
@@ -16,6 +19,41 @@ constexpr std::size_t kPathTextLimit = platform::kMaxPathLength;
 constexpr const char* kSystemSection = "SYSTEM";
 constexpr const char* kCheckTimeKey = "APP_CHECK_TIME";
 constexpr int kDefaultCheckTime = 10;
+
+// One key of a session's section. A text key whose default is null defaults to the current directory.
+struct IniKey {
+    const char* name;
+    std::variant<std::string CSessionSettings::*, int CSessionSettings::*> member;
+    const char* textDefault;
+    int numberDefault;
+    std::size_t limit;
+};
+
+// Every key of a session's section, in the order the keys are read and written. The defaults are those of a
+// fresh file; they differ from the values a record is constructed with (8 players, everything else empty or
+// 0), which hold only until the record is first loaded.
+const IniKey kSessionKeys[] = {
+    {"APP_FILENAME", &CSessionSettings::m_strAppFileName, "skirmora.exe", 0, kPathTextLimit},
+    {"APP_WORKING_DIR", &CSessionSettings::m_strAppWorkingDir, nullptr, 0, kPathTextLimit},
+    {"APP_COMMAND_LINE_BASIC", &CSessionSettings::m_strAppCommandLineBasic,
+     "/win /norender /autonet dedicated /resolution 320 240 /nosound", 0, kLongTextLimit},
+    {"SESSION_NAME", &CSessionSettings::m_strSessionName, "", 0, CSessionSettings::kNameTextLimit},
+    {"MAX_PLAYERS", &CSessionSettings::m_nMaxPlayers, nullptr, 8, 0},
+    {"START_PLAYERS", &CSessionSettings::m_nStartPlayers, nullptr, 2, 0},
+    {"AI_UNITS", &CSessionSettings::m_nAIUnits, nullptr, 16, 0},
+    {"HEROES", &CSessionSettings::m_nHeroes, nullptr, 0, 0},
+    {"TEAM_DAMAGE", &CSessionSettings::m_nTeamDamage, nullptr, 1, 0},
+    {"SHOW_PLAYER_NAME", &CSessionSettings::m_nShowPlayerName, nullptr, 1, 0},
+    {"TEAM_SELECT", &CSessionSettings::m_nTeamSelect, nullptr, 1, 0},
+    {"AI_DIFFICULTY", &CSessionSettings::m_nAIDifficulty, nullptr, 1, 0},
+    {"RANDOM_ORDER", &CSessionSettings::m_nRandomOrder, nullptr, 0, 0},
+    {"BAND_WIDTH", &CSessionSettings::m_nBandWidth, nullptr, 0, 0},
+    {"LAN", &CSessionSettings::m_nLan, nullptr, 0, 0},
+    {"AUTO_RESTART", &CSessionSettings::m_nAutoRestart, nullptr, 0, 0},
+    {"SPAWN_INVIC", &CSessionSettings::m_nSpawnInvincibility, nullptr, 0, 0},
+    // The default names no map, so a missing key gives an empty rotation.
+    {"MAPS", &CSessionSettings::m_strMaps, "MAPS", 0, kLongTextLimit},
+};
 
 std::string IniPathIn(const std::string& dir, const std::string& appName) {
     return platform::JoinPath(dir, appName + ".ini");
@@ -26,7 +64,6 @@ std::string IniPathIn(const std::string& dir, const std::string& appName) {
 CSessionSettings::CSessionSettings(int nSessionIndex, MapCatalog& era1, MapCatalog& era2)
     : m_nSessionIndex(nSessionIndex), m_era1(era1), m_era2(era2) {
     ResetProcessInfo();
-    DiscoverAddOnMaps();
 }
 
 CSessionSettings::~CSessionSettings() {
@@ -53,64 +90,30 @@ void CSessionSettings::LoadSettings() {
     // One read of the file serves every key, so a file edited meanwhile cannot give a mix of two versions.
     const platform::ProfileFile ini = platform::ProfileFile::Load(path);
 
-    m_strAppFileName = ini.GetText(section, "APP_FILENAME", "skirmora.exe", kPathTextLimit);
-    m_strAppWorkingDir = ini.GetText(section, "APP_WORKING_DIR", dir, kPathTextLimit);
-    m_strAppCommandLineBasic =
-        ini.GetText(section, "APP_COMMAND_LINE_BASIC", "/win /norender /autonet dedicated /resolution 320 240 /nosound",
-                    kLongTextLimit);
-    m_strSessionName = ini.GetText(section, "SESSION_NAME", "", kNameTextLimit);
-
-    m_nMaxPlayers = ini.GetInt(section, "MAX_PLAYERS", 8);
-    m_nStartPlayers = ini.GetInt(section, "START_PLAYERS", 2);
-    m_nAIUnits = ini.GetInt(section, "AI_UNITS", 16);
-    m_nHeroes = ini.GetInt(section, "HEROES", 0);
-    m_nTeamDamage = ini.GetInt(section, "TEAM_DAMAGE", 1);
-    m_nShowPlayerName = ini.GetInt(section, "SHOW_PLAYER_NAME", 1);
-    m_nTeamSelect = ini.GetInt(section, "TEAM_SELECT", 1);
-    m_nAIDifficulty = ini.GetInt(section, "AI_DIFFICULTY", 1);
-    m_nRandomOrder = ini.GetInt(section, "RANDOM_ORDER", 0);
-    m_nBandWidth = ini.GetInt(section, "BAND_WIDTH", 0);
-    m_nLan = ini.GetInt(section, "LAN", 0);
-    m_nAutoRestart = ini.GetInt(section, "AUTO_RESTART", 0);
-    m_nSpawnInvincibility = ini.GetInt(section, "SPAWN_INVIC", 0);
-
-    // The default names no map, so a missing key gives an empty rotation.
-    m_strMaps = ini.GetText(section, "MAPS", "MAPS", kLongTextLimit);
+    for (const IniKey& key : kSessionKeys) {
+        if (const auto* text = std::get_if<std::string CSessionSettings::*>(&key.member)) {
+            const std::string fallback = key.textDefault != nullptr ? std::string(key.textDefault) : dir;
+            this->*(*text) = ini.GetText(section, key.name, fallback, key.limit);
+        } else {
+            this->*std::get<int CSessionSettings::*>(key.member) = ini.GetInt(section, key.name, key.numberDefault);
+        }
+    }
 
     m_nAppCheckTime = ini.GetInt(kSystemSection, kCheckTimeKey, kDefaultCheckTime);
     // Written back at once, so the file exists after the first start and holds the value as it was taken.
     platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
 }
 
-void CSessionSettings::SaveSettings() {
-    const std::string path = GetIniPath();
+bool CSessionSettings::SaveSettings() {
     const std::string section = GetSectionName();
-    auto text = [&section](const char* key, const std::string& value) {
-        return platform::ProfileEdit{section, key, value};
-    };
-    auto number = [&section](const char* key, int value) {
-        return platform::ProfileEdit{section, key, std::to_string(value)};
-    };
     // The password and the map arguments stay in memory only; APP_CHECK_TIME is left as the file has it.
-    const std::vector<platform::ProfileEdit> edits{
-        text("APP_FILENAME", m_strAppFileName),
-        text("APP_WORKING_DIR", m_strAppWorkingDir),
-        text("APP_COMMAND_LINE_BASIC", m_strAppCommandLineBasic),
-        text("SESSION_NAME", m_strSessionName),
-        number("MAX_PLAYERS", m_nMaxPlayers),
-        number("START_PLAYERS", m_nStartPlayers),
-        number("AI_UNITS", m_nAIUnits),
-        number("HEROES", m_nHeroes),
-        number("TEAM_DAMAGE", m_nTeamDamage),
-        number("SHOW_PLAYER_NAME", m_nShowPlayerName),
-        number("TEAM_SELECT", m_nTeamSelect),
-        number("AI_DIFFICULTY", m_nAIDifficulty),
-        number("RANDOM_ORDER", m_nRandomOrder),
-        number("BAND_WIDTH", m_nBandWidth),
-        number("LAN", m_nLan),
-        number("AUTO_RESTART", m_nAutoRestart),
-        number("SPAWN_INVIC", m_nSpawnInvincibility),
-        text("MAPS", m_strMaps),
-    };
-    platform::WriteProfileValues(path, edits);
+    std::vector<platform::ProfileEdit> edits;
+    edits.reserve(std::size(kSessionKeys));
+    for (const IniKey& key : kSessionKeys) {
+        if (const auto* text = std::get_if<std::string CSessionSettings::*>(&key.member))
+            edits.push_back({section, key.name, this->*(*text)});
+        else
+            edits.push_back({section, key.name, std::to_string(this->*std::get<int CSessionSettings::*>(key.member))});
+    }
+    return platform::WriteProfileValues(GetIniPath(), edits);
 }

@@ -13,7 +13,7 @@ struct CommandSwitches;
 // map arguments, and the record of the server process once it runs.
 class CSessionSettings {
 public:
-    // Session index 1 also runs the add-on discovery into the two catalogues.
+    // Construction touches no file; the program runs DiscoverAddOnMaps itself at start-up.
     CSessionSettings(int nSessionIndex, MapCatalog& era1, MapCatalog& era2);
     virtual ~CSessionSettings();
 
@@ -24,7 +24,8 @@ public:
     void SetAppName(const std::string& name) { m_strAppName = name; }
     std::string GetIniPath() const;
     void LoadSettings();
-    void SaveSettings();
+    // False when the file could not be written; Start goes on silently all the same.
+    bool SaveSettings();
 
     // Command line: the argument text (false) or the display form (true).
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
@@ -59,6 +60,8 @@ public:
     void SetLogDirectory(const std::string& dir) { m_strLogDir = dir; }
     std::string GetLogPath() const;
 
+    // For session index 1, appends the add-on maps found under the current directory to the two catalogues;
+    // nothing for any other index.
     void DiscoverAddOnMaps();
 
     std::string m_strSessionName;

@@ -208,10 +208,10 @@ TEST(MainSheet, KeyboardAloneBuildsARotation) {
     page.GetDlgItem(IDC_ERA1)->setFocus();
     key(Qt::Key_Right);
     EXPECT_TRUE(page.IsDlgButtonChecked(IDC_ERA2));
-    EXPECT_EQ(page.GetEra(), 0);
+    EXPECT_EQ(page.GetEra(), MapEra::Era2);
     EXPECT_EQ(available->item(0)->text(), QString::fromStdString(f.era2.GetEntry(0).m_strName));
     key(Qt::Key_Left);
-    EXPECT_EQ(page.GetEra(), 1);
+    EXPECT_EQ(page.GetEra(), MapEra::Era1);
     EXPECT_EQ(available->item(0)->text(), QString::fromStdString(f.era1.GetEntry(0).m_strName));
 
     key(Qt::Key_Tab);

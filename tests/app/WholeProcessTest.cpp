@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -20,13 +21,16 @@ bool GroupGone(long group) {
     return ::kill(-static_cast<pid_t>(group), 0) != 0 && errno == ESRCH;
 }
 
-// The real program, unattended: automatic restart starts the server at the first tick, and a SIGTERM
-// ends the program and its server (and the server's own child) without leaving anything behind.
+// The real program, unattended: automatic restart starts the server at the first tick (with an add-on map
+// found at start-up), and a SIGTERM ends the program and its server (and the server's own child) without
+// leaving anything behind.
 TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     ScratchDir dir;
     const std::string server = TARNWICK_STANDIN_SERVER;
-    WriteFile(dir.Path("tarnwick.ini"), "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nAPP_FILENAME=" + server +
-                                            "\r\n[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    dir.Write("AddOn/extra/mapinfo.txt", "ODW,Extra,ex1,a:,b:,100,100\r\n");
+    WriteFile(dir.Path("tarnwick.ini"),
+              "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nMAPS=ex1\r\nAPP_FILENAME=" + server +
+                  "\r\n[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
 
     TarnwickProcess tarnwick(dir.Path(), {{"SKIRMORA_ARGS_FILE", QString::fromStdString(dir.Path("args.txt"))},
                                           // a server that ignores SIGTERM and has a child of its own
@@ -37,6 +41,7 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     const std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
     ASSERT_FALSE(words.empty()) << "the server did not start: " << tarnwick.Output();
     EXPECT_EQ(words.front(), server);
+    EXPECT_NE(std::find(words.begin(), words.end(), "ex1"), words.end()) << "the add-on map was not found";
 
     std::vector<long> servers;
     ASSERT_TRUE(probe::WaitUntil([&] { return (servers = probe::ChildrenOf(tarnwickPid)).size() == 1; }));
@@ -59,7 +64,8 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     EXPECT_EQ(ini.Find("SESSION1", "AUTO_RESTART"), "1");
     EXPECT_EQ(ini.Find("SESSION1", "APP_FILENAME"), server);
     EXPECT_EQ(ini.Find("SYSTEM", "APP_CHECK_TIME"), "1");
-    EXPECT_EQ(EntryNames(dir.Path()), (std::set<std::string>{"tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
+    EXPECT_EQ(EntryNames(dir.Path()),
+              (std::set<std::string>{"AddOn", "tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
 }
 
 // Saves cut short by kills leave hidden temporaries beside the INI file. The next start removes those whose

@@ -49,7 +49,7 @@ TEST(SessionPageInit, FreshRecordShowsTheDefaults) {
     EXPECT_EQ(f.Text(IDC_SESSION_NAME), "");
     EXPECT_EQ(f.Text(IDC_PASSWORD), "");
     EXPECT_EQ(f.Text(IDC_COMMAND_LINE), "");
-    EXPECT_EQ(f.page.GetEra(), 1);
+    EXPECT_EQ(f.page.GetEra(), MapEra::Era1);
 
     QStringList era1Names;
     for (int row = 0; row < f.era1.GetCount(); ++row)

@@ -280,7 +280,7 @@ TEST(SessionPageMaps, RotationMixesErasInListOrder) {
     Highlight(f, kAvailable, 0);
     Click(f, IDC_ADD);
     Click(f, IDC_ERA2);
-    EXPECT_EQ(f.page.GetEra(), 0);
+    EXPECT_EQ(f.page.GetEra(), MapEra::Era2);
     QStringList era2Names;
     for (int row = 0; row < f.era2.GetCount(); ++row)
         era2Names << f.Name(2, row);
@@ -294,7 +294,7 @@ TEST(SessionPageMaps, RotationMixesErasInListOrder) {
     EXPECT_EQ(f.session1.m_strMapArgs, "cal1l 200 200 nev1k 200 220 ");
 
     Click(f, IDC_ERA1);
-    EXPECT_EQ(f.page.GetEra(), 1);
+    EXPECT_EQ(f.page.GetEra(), MapEra::Era1);
     Highlight(f, kAvailable, 1);
     Click(f, IDC_ADD);
     f.page.RebuildMapStrings();

@@ -83,7 +83,7 @@ TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
               "the settings did not load");
         s.m_strSessionName = "Changed";
         s.m_nAutoRestart = 1;
-        s.SaveSettings();
+        check(!s.SaveSettings(), "the failed save reported success");
         check(s.m_strSessionName == "Changed" && s.m_nAutoRestart == 1, "the failed save changed the record");
         check(ReadFile(ini) == text, "the file changed");
         check(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()) == 1,

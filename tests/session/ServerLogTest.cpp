@@ -1,5 +1,5 @@
-#include "maps/MapCatalog.h"
 #include "session/ServerLog.h"
+#include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
@@ -74,13 +74,14 @@ TEST(ServerLog, ServerWritesItsOwnLogAtFullSpeed) {
     {
         probe::ScopedEnv write("SKIRMORA_WRITE_BYTES", std::to_string(kBytes));
         probe::ScopedEnv exitAfter("SKIRMORA_EXIT_AFTER_MS", "0:0");
-        ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
-        ASSERT_TRUE(probe::WaitUntil([&] { return s.CheckApp() == 0; }, std::chrono::seconds(60)));
+        ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
+        ASSERT_TRUE(
+            probe::WaitUntil([&] { return s.CheckApp() == CSessionSettings::kCheckEnded; }, std::chrono::seconds(60)));
     }
     EXPECT_GT(fs::file_size(path), static_cast<std::uintmax_t>(kBytes));
     EXPECT_EQ(s.GetStatus().lastEnd->lastLogLine, "wrote " + std::to_string(kBytes) + " bytes");
 
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     EXPECT_GT(fs::file_size(path + ".1"), static_cast<std::uintmax_t>(kBytes));
     ASSERT_TRUE(probe::WaitUntil([&] { return ReadFile(path).find("session \"Big\"") != std::string::npos; }));
     const std::string fresh = ReadFile(path);

@@ -23,7 +23,7 @@ protected:
 
     // Polls like the tick until the server is found ended.
     bool WaitForEnd() {
-        return probe::WaitUntil([&] { return s.CheckApp() == 0; });
+        return probe::WaitUntil([&] { return s.CheckApp() == CSessionSettings::kCheckEnded; });
     }
 
     ScratchDir dir;
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ServerStatusTest, StartRecordsProcessAndTime) {
     const auto before = std::chrono::system_clock::now();
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const auto after = std::chrono::system_clock::now();
     const ServerStatus& st = s.GetStatus();
     EXPECT_EQ(st.state, ServerState::Running);
@@ -68,8 +68,9 @@ TEST_F(ServerStatusTest, EndRecordsHowTheRunEnded) {
         {"killed from elsewhere", nullptr, kStandInSwitches,
          [](CSessionSettings& r) { ::kill(static_cast<pid_t>(r.GetProcess().pid), SIGSEGV); },
          ExitStatus::Signalled(SIGSEGV), false, "", StatusIcon::Error},
-        {"Stop", nullptr, kStandInSwitches, [](CSessionSettings& r) { EXPECT_EQ(r.StopApp(), 1); }, ExitStatus{},
-         true, "", StatusIcon::Stopped},
+        {"Stop", nullptr, kStandInSwitches,
+         [](CSessionSettings& r) { EXPECT_EQ(r.StopApp(), CSessionSettings::kStopDone); }, ExitStatus{}, true, "",
+         StatusIcon::Stopped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +78,7 @@ TEST_F(ServerStatusTest, EndRecordsHowTheRunEnded) {
         if (c.exitAfter != nullptr)
             exitAfter.emplace("SKIRMORA_EXIT_AFTER_MS", c.exitAfter);
         s.m_strAppCommandLineBasic = c.basicLine;
-        ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+        ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
         if (c.end) {
             // Once the server has said what it runs, so that the log has its line.
             ASSERT_TRUE(probe::WaitUntil([&] { return !ServerLog(s.GetLogPath()).LastLine().empty(); }));
@@ -107,18 +108,18 @@ TEST_F(ServerStatusTest, EndRecordsHowTheRunEnded) {
 
 TEST_F(ServerStatusTest, FailedStartKeepsTheReason) {
     s.m_strAppFileName = dir.Path("missing.exe");
-    EXPECT_EQ(s.StartApp(), 0);
+    EXPECT_EQ(s.StartApp(), CSessionSettings::kStartCannotOpen);
     EXPECT_EQ(s.GetStatus().state, ServerState::FailedToStart);
     EXPECT_EQ(s.GetStatus().startFailure, "Can not open file: " + dir.Path("missing.exe") + ".");
 
     s.m_strAppFileName = TARNWICK_STANDIN_SERVER;
     s.m_strAppWorkingDir = dir.Path("gone");
-    EXPECT_EQ(s.StartApp(), -1);
+    EXPECT_EQ(s.StartApp(), CSessionSettings::kStartFailed);
     EXPECT_EQ(s.GetStatus().startFailure, s.GetLastStartError());
     EXPECT_EQ(StatusIconFor(s.GetStatus()), StatusIcon::Error);
 
     s.m_strAppWorkingDir = dir.Path();
-    ASSERT_EQ(s.StartApp(), 1);
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched);
     EXPECT_EQ(s.GetStatus().state, ServerState::Running);
     EXPECT_EQ(s.GetStatus().startFailure, "");
 }
@@ -170,9 +171,17 @@ TEST(StatusText, DurationsKeepTheTwoUnitsThatMatter) {
         std::chrono::milliseconds duration;
         const char* text;
     } cases[] = {
-        {-5ms, "0.0 s"}, {0ms, "0.0 s"},          {345ms, "0.3 s"},          {9999ms, "9.9 s"},
-        {10s, "10 s"},   {59s, "59 s"},           {60s, "1 min 00 s"},       {3599s, "59 min 59 s"},
-        {1h, "1 h 00 min"}, {2h + 5min, "2 h 05 min"}, {24h + 4h + 59min, "1 d 4 h"},
+        {-5ms, "0.0 s"},
+        {0ms, "0.0 s"},
+        {345ms, "0.3 s"},
+        {9999ms, "9.9 s"},
+        {10s, "10 s"},
+        {59s, "59 s"},
+        {60s, "1 min 00 s"},
+        {3599s, "59 min 59 s"},
+        {1h, "1 h 00 min"},
+        {2h + 5min, "2 h 05 min"},
+        {24h + 4h + 59min, "1 d 4 h"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DurationText(c.duration), c.text) << c.duration.count();

@@ -39,10 +39,10 @@ TEST_F(SessionProcessTest, StartFailuresLaunchNothing) {
         int result;
         std::string reason;
     } cases[] = {
-        {dir.Path("missing.exe"), dir.Path(), 0, ""},
-        {dir.Path(), dir.Path(), 0, ""},
-        {plain, dir.Path(), -1, "Permission denied"},
-        {TARNWICK_STANDIN_SERVER, dir.Path("gone"), -1,
+        {dir.Path("missing.exe"), dir.Path(), CSessionSettings::kStartCannotOpen, ""},
+        {dir.Path(), dir.Path(), CSessionSettings::kStartCannotOpen, ""},
+        {plain, dir.Path(), CSessionSettings::kStartFailed, "Permission denied"},
+        {TARNWICK_STANDIN_SERVER, dir.Path("gone"), CSessionSettings::kStartFailed,
          "Working directory \"" + dir.Path("gone") + "\": No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -51,7 +51,7 @@ TEST_F(SessionProcessTest, StartFailuresLaunchNothing) {
         EXPECT_EQ(s.StartApp(), c.result) << c.fileName;
         EXPECT_EQ(s.GetLastStartError(), c.reason);
         EXPECT_FALSE(s.HasProcess());
-        EXPECT_EQ(s.CheckApp(), 2);
+        EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckNothingRecorded);
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(SessionProcessTest, ServerGetsExactlyTheWordsInItsWorkingDirectory) {
     s.m_nRandomOrder = 1;
     s.m_strMapArgs = "cal1l 200 200  nev1k 200 220 ";
 
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     EXPECT_TRUE(s.HasProcess());
     const std::vector<std::string> expected = {TARNWICK_STANDIN_SERVER,
                                                "/win",
@@ -114,7 +114,7 @@ TEST_F(SessionProcessTest, RelativeFileNameIsFoundInOurDirectoryNotTheWorkingDir
     s.m_strAppFileName = "skirmora.exe";
     s.m_strAppWorkingDir = work;
 
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const auto lines = probe::WaitForArgsFile(dir.Path("args"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "skirmora.exe");
@@ -134,7 +134,7 @@ TEST_F(SessionProcessTest, QuotedValuesFromAHandEditedFileReachTheServerUnquoted
     EXPECT_EQ(s.m_strAppWorkingDir, work);
     EXPECT_EQ(s.m_strSessionName, "Friday");
 
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const auto lines = probe::WaitForArgsFile(dir.Path("args"));
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines.front(), TARNWICK_STANDIN_SERVER);
@@ -150,66 +150,66 @@ TEST_F(SessionProcessTest, HostileTextsStayLiteralWords) {
     s.m_strSessionName = "x;touch${IFS}pwned";
     s.m_strPassword = "$(touch${IFS}pwned2)`touch${IFS}pwned3`|touch${IFS}pwned4";
 
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const auto lines = probe::WaitForArgsFile(dir.Path("args"));
     const auto at = [&](const std::string& word) { return std::find(lines.begin(), lines.end(), word); };
     ASSERT_NE(at("/gamename"), lines.end());
     EXPECT_EQ(*(at("/gamename") + 1), s.m_strSessionName);
     EXPECT_EQ(*(at("/password") + 1), s.m_strPassword);
-    EXPECT_EQ(s.CheckApp(), 1); // the server understood its line and runs
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckRunning); // the server understood its line and runs
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
 }
 
 TEST_F(SessionProcessTest, StartWithAProcessRecordedStartsNothing) {
     probe::ScopedEnv exitAfter("SKIRMORA_EXIT_AFTER_MS", "0:0");
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const long pid = s.GetProcess().pid;
     ASSERT_TRUE(probe::WaitUntil([&] { return probe::IsOurZombie(pid); })); // ended, not yet noticed
 
     s.m_strAppFileName = dir.Path("missing.exe"); // any look at the file would give 0
-    EXPECT_EQ(s.StartApp(), 1);
+    EXPECT_EQ(s.StartApp(), CSessionSettings::kStartLaunched);
     EXPECT_EQ(s.GetProcess().pid, pid);
-    EXPECT_EQ(s.CheckApp(), 0);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckEnded);
     EXPECT_FALSE(probe::ReadProcStat(pid));
 }
 
 TEST_F(SessionProcessTest, CheckReportsRunningThenEndedOnceThenNothing) {
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const long pid = s.GetProcess().pid;
-    EXPECT_EQ(s.CheckApp(), 1);
-    EXPECT_EQ(s.CheckApp(), 1);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckRunning);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckRunning);
 
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0); // the server ends on its own
-    int result = 1;
-    ASSERT_TRUE(probe::WaitUntil([&] { return (result = s.CheckApp()) != 1; }));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(s.CheckApp(), 2);
-    EXPECT_EQ(s.CheckApp(), 2);
+    int result = CSessionSettings::kCheckRunning;
+    ASSERT_TRUE(probe::WaitUntil([&] { return (result = s.CheckApp()) != CSessionSettings::kCheckRunning; }));
+    EXPECT_EQ(result, CSessionSettings::kCheckEnded);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckNothingRecorded);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckNothingRecorded);
     EXPECT_FALSE(s.HasProcess());
     EXPECT_FALSE(probe::ReadProcStat(pid)) << "left as a zombie";
 }
 
 TEST_F(SessionProcessTest, StopEndsTheServerAndWhatItStarted) {
-    EXPECT_EQ(s.StopApp(), 1);
-    EXPECT_EQ(s.StopApp(), 1);
+    EXPECT_EQ(s.StopApp(), CSessionSettings::kStopDone);
+    EXPECT_EQ(s.StopApp(), CSessionSettings::kStopDone);
 
     probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1"); // server and child ignore SIGTERM
-    ASSERT_EQ(s.StartApp(), 1) << s.GetLastStartError();
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
     const long pid = s.GetProcess().pid;
     std::vector<long> children;
     ASSERT_TRUE(probe::WaitUntil([&] { return !(children = probe::ChildrenOf(pid)).empty(); }));
     const long child = children.front();
 
-    EXPECT_EQ(s.StopApp(), 1);
+    EXPECT_EQ(s.StopApp(), CSessionSettings::kStopDone);
     EXPECT_FALSE(s.HasProcess());
     EXPECT_FALSE(probe::ReadProcStat(pid));
     EXPECT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(child); }));
     if (probe::IsAlive(child))
         ::kill(static_cast<pid_t>(child), SIGKILL);
 
-    EXPECT_EQ(s.StopApp(), 1);
-    EXPECT_EQ(s.CheckApp(), 2);
+    EXPECT_EQ(s.StopApp(), CSessionSettings::kStopDone);
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckNothingRecorded);
 }
 
 TEST_F(SessionProcessTest, DestroyingTheRecordEndsItsServer) {
@@ -217,7 +217,7 @@ TEST_F(SessionProcessTest, DestroyingTheRecordEndsItsServer) {
     {
         CSessionSettings other(2, era1, era2);
         Prepare(other);
-        ASSERT_EQ(other.StartApp(), 1) << other.GetLastStartError();
+        ASSERT_EQ(other.StartApp(), CSessionSettings::kStartLaunched) << other.GetLastStartError();
         pid = other.GetProcess().pid;
         ASSERT_TRUE(probe::IsAlive(pid));
     }

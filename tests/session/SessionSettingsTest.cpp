@@ -52,8 +52,11 @@ TEST_F(SessionSettingsTest, ConstructionSetsInitialValuesAndOnlySessionOneDiscov
     m_dir.Write("AddOn/extra/mapinfo.txt", "ODW,Extra,ex1,a:,b:,100,100\r\n");
 
     CSessionSettings s2(2, m_era1, m_era2);
-    EXPECT_EQ(m_era1.GetCount(), MapCatalog::kBuiltInRows);
     CSessionSettings s1(1, m_era1, m_era2);
+    EXPECT_EQ(m_era1.GetCount(), MapCatalog::kBuiltInRows) << "construction reads no directory";
+    s2.DiscoverAddOnMaps();
+    EXPECT_EQ(m_era1.GetCount(), MapCatalog::kBuiltInRows);
+    s1.DiscoverAddOnMaps();
     EXPECT_EQ(m_era1.GetCount(), MapCatalog::kBuiltInRows + 1);
     EXPECT_EQ(m_era2.GetCount(), MapCatalog::kBuiltInRows);
 
@@ -239,7 +242,7 @@ TEST_F(SessionSettingsTest, FailedSaveLeavesOldFileIntact) {
     {
         const ScopedFileSizeLimit limit(100);
         ASSERT_TRUE(limit.Active());
-        s.SaveSettings();
+        EXPECT_FALSE(s.SaveSettings());
     }
 
     EXPECT_EQ(GetIni(), before);
@@ -254,7 +257,7 @@ TEST_F(SessionSettingsTest, LongCurrentDirectoryWorksLikeAnyOther) {
     CSessionSettings s(1, m_era1, m_era2);
     s.LoadSettings();
     EXPECT_EQ(s.m_strAppWorkingDir, deep.string());
-    s.SaveSettings();
+    EXPECT_TRUE(s.SaveSettings());
     EXPECT_TRUE(fs::exists(deep / "tarnwick.ini"));
 
     CSessionSettings restarted(1, m_era1, m_era2);

@@ -38,7 +38,7 @@ TEST_F(SupervisionFaultTest, QuittingEndsAServerThatIgnoresTermAndWhatItStarted)
     {
         CSessionSettings record(1, era1, era2);
         Prepare(record);
-        ASSERT_EQ(record.StartApp(), 1) << record.GetLastStartError();
+        ASSERT_EQ(record.StartApp(), CSessionSettings::kStartLaunched) << record.GetLastStartError();
         pid = record.GetProcess().pid;
         ASSERT_TRUE(probe::WaitUntil([&] { return !(children = probe::ChildrenOf(pid)).empty(); }));
     }
@@ -59,14 +59,15 @@ TEST_F(SupervisionFaultTest, ManyStartStopCyclesLeaveNoZombieDescriptorOrMemoryB
         const bool exitsAtOnce = i % 2 != 0;
         record.m_strAppCommandLineBasic = exitsAtOnce ? "/refused-switch" : kStandInSwitches;
         record.SaveSettings();
-        ASSERT_EQ(record.StartApp(), 1) << record.GetLastStartError();
+        ASSERT_EQ(record.StartApp(), CSessionSettings::kStartLaunched) << record.GetLastStartError();
         const long pid = record.GetProcess().pid;
         if (exitsAtOnce) {
-            int result = 1;
-            ASSERT_TRUE(probe::WaitUntil([&] { return (result = record.CheckApp()) != 1; }));
-            ASSERT_EQ(result, 0);
+            int result = CSessionSettings::kCheckRunning;
+            ASSERT_TRUE(
+                probe::WaitUntil([&] { return (result = record.CheckApp()) != CSessionSettings::kCheckRunning; }));
+            ASSERT_EQ(result, CSessionSettings::kCheckEnded);
         } else {
-            ASSERT_EQ(record.StopApp(), 1);
+            ASSERT_EQ(record.StopApp(), CSessionSettings::kStopDone);
         }
         ASSERT_FALSE(record.HasProcess());
         ASSERT_FALSE(probe::ReadProcStat(pid)) << "cycle " << i << " left its server behind";

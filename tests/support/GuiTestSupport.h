@@ -27,7 +27,7 @@ struct SessionFixture {
     ScratchDir dir{ScratchDir::AsCurrentDir}; // INI files never leak between tests
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
-    CSessionSettings session1{2, era1, era2}; // index 2 for both: no add-on discovery in tests
+    CSessionSettings session1{1, era1, era2};
     CSessionSettings session2{2, era1, era2};
 
     SessionFixture() {
