@@ -27,4 +27,12 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents);
 // many were removed.
 int RemoveStaleTemporaries(const std::string& path);
 
+// A file only its owner may read, for secrets: read only when no one else has any access to it, written like
+// ReplaceFileContents but created with owner-only permissions whatever the umask, and never written when the
+// existing file grants others any access. Failed (or false), with the reason in `error`, otherwise; the reason
+// names the file, never its contents.
+ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
+                                   std::string& error);
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error);
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -89,13 +91,13 @@ std::string TemporaryPrefix(const std::string& target) {
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Creates a fresh temporary file next to `target`; the name is unique per process and call.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
+int CreateTemporary(const std::string& target, std::string& tempPath, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const std::string dir = DirectoryOf(target);
     const std::string stem = (dir == "/" ? "" : dir) + "/" + TemporaryPrefix(target) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = stem + "-" + std::to_string(counter.fetch_add(1)) + std::string(kTemporarySuffix);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -192,22 +194,10 @@ bool WriterIsGone(long pid, const struct stat& st) {
     return started && *started > written;
 }
 
-} // namespace
-
-ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes) {
-    contents.clear();
-    // O_NONBLOCK keeps a FIFO at this path from hanging the open; it does not affect regular files.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadStatus::Failed;
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
-        return ReadStatus::TooLarge;
+ReadStatus ReadOpened(int fd, std::string& contents, std::size_t maxBytes) {
     char buffer[8192];
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
             return ReadStatus::Ok;
         if (n < 0) {
@@ -225,26 +215,50 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
     }
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+constexpr mode_t kPrivateMode = 0600;
+
+std::string PrivacyText(const std::string& path, mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    return "The file \"" + path + "\" may be read or changed by other users (permissions " + octal +
+           "), so it is not used. Allow its owner alone to use it (chmod 600).";
+}
+
+bool Replace(const std::string& path, std::string_view contents, bool isPrivate, std::string& error) {
     std::string target;
-    if (path.empty() || !ResolveTarget(path, target))
+    if (path.empty() || !ResolveTarget(path, target)) {
+        error = "The file \"" + path + "\" cannot be resolved.";
         return false;
+    }
 
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
+    const auto fail = [&](int reason) {
+        error = "The file \"" + path + "\" cannot be written: " + std::generic_category().message(reason) + ".";
+        return false;
+    };
     if (!existed && errno != ENOENT)
-        return false;
+        return fail(errno);
     if (existed && !S_ISREG(old.st_mode))
+        return fail(EINVAL);
+    if (isPrivate && existed && (old.st_mode & 077) != 0) {
+        error = PrivacyText(path, old.st_mode);
         return false;
+    }
     // A file the operator made read-only keeps its contents, as an in-place write would; renaming over it
     // would bypass the protection (and root passes every access check, so the mode bits decide too).
     if (existed && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return false;
+        return fail(EACCES);
 
     std::string tempPath;
-    FileDescriptor fd(CreateTemporary(target, tempPath));
-    if (fd.Get() < 0)
-        return existed && OverwriteInPlace(target, old, contents);
+    // A private file is private from its creation: no moment in which another user could open it.
+    FileDescriptor fd(CreateTemporary(target, tempPath, isPrivate ? kPrivateMode : 0666));
+    if (fd.Get() < 0) {
+        // A private file is never written in place: its old permissions may be what we refuse.
+        if (existed && !isPrivate && OverwriteInPlace(target, old, contents))
+            return true;
+        return fail(errno);
+    }
 
     bool ok = true;
     if (existed) {
@@ -255,17 +269,77 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
             [[maybe_unused]] const int ignored = ::fchown(fd.Get(), old.st_uid, old.st_gid);
         }
         ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
+    } else if (isPrivate) {
+        // The umask may have taken even the owner's bits away.
+        ok = ::fchmod(fd.Get(), kPrivateMode) == 0;
     }
     ok = ok && WriteAll(fd.Get(), contents);
     ok = ok && ::fsync(fd.Get()) == 0;
+    const int reason = errno;
     ok = fd.Close() && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int failure = errno != 0 ? errno : reason;
         ::unlink(tempPath.c_str());
-        return false;
+        return fail(failure);
     }
     SyncDirectory(DirectoryOf(target));
     return true;
+}
+
+} // namespace
+
+ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes) {
+    contents.clear();
+    // O_NONBLOCK keeps a FIFO at this path from hanging the open; it does not affect regular files.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadStatus::Failed;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return ReadStatus::TooLarge;
+    return ReadOpened(fd.Get(), contents, maxBytes);
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+    std::string error;
+    return Replace(path, contents, false, error);
+}
+
+ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
+                                   std::string& error) {
+    contents.clear();
+    error.clear();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadStatus::Missing;
+        error = "The file \"" + path + "\" cannot be read: " + std::generic_category().message(errno) + ".";
+        return ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "The file \"" + path + "\" is not a regular file.";
+        return ReadStatus::Failed;
+    }
+    if ((st.st_mode & 077) != 0) {
+        error = PrivacyText(path, st.st_mode);
+        return ReadStatus::Failed;
+    }
+    const ReadStatus status = static_cast<std::uintmax_t>(st.st_size) > maxBytes
+                                  ? ReadStatus::TooLarge
+                                  : ReadOpened(fd.Get(), contents, maxBytes);
+    if (status == ReadStatus::TooLarge)
+        error = "The file \"" + path + "\" is too large to be read.";
+    else if (status != ReadStatus::Ok)
+        error = "The file \"" + path + "\" cannot be read.";
+    return status;
+}
+
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
+    return Replace(path, contents, true, error);
 }
 
 int RemoveStaleTemporaries(const std::string& path) {

@@ -1,19 +1,34 @@
 #pragma once
 
 #include "platform/ExitStatus.h"
+#include "platform/ProcessTree.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
-// What we keep of a launched server: its id and the process group it leads.
-// A process is recorded exactly when pid is non-zero; the calls below clear the record
-// once they have reaped the process, so that a pid is never waited for (or signalled) twice.
+enum class StopPhase {
+    None,   // no stop under way
+    Asked,  // asked to end (SIGTERM); forced at the deadline
+    Forced, // killed; the deadline is how long we wait for it to go before calling the kill refused
+};
+
+// What we keep of a launched server: its id and the process group it leads, what tells it apart from a later
+// process with the same id, and what it has started. A process is recorded exactly when pid is non-zero; the
+// calls below clear the record once the process is gone, so that a pid is never waited for (or signalled) twice.
 struct ProcessRecord {
     long pid = 0;
     long group = 0;
+    unsigned long long startTime = 0;  // since boot, in the system's clock ticks
+    std::string executable;            // the file it runs, as the system names it
+    bool adopted = false;              // started by an earlier Tarnwick: not our child, watched without waiting
+    std::vector<ProcessIdentity> tree; // its descendants as last seen, also those that left its group
+
+    StopPhase stopPhase = StopPhase::None;
+    std::chrono::steady_clock::time_point stopDeadline{};
 };
 
 // Splits an argument text into words at runs of blanks; no quoting, no empty words.
@@ -30,7 +45,8 @@ inline bool HoldsBlank(std::string_view text) {
 bool FileCanBeOpened(const std::string& path);
 
 // Launches `program` with argv = {program, words...} in `workingDir`, without a shell, in a process group
-// of its own, with our environment, default signal handling, an empty signal mask and only fds 0-2.
+// of its own, with our environment, default signal handling, an empty signal mask, /dev/null as its standard
+// input (a server reading a terminal it does not own would be stopped) and only fds 0-2.
 // A relative `program` is taken from our current directory, not from `workingDir`.
 // With an `outputPath`, the child's standard output and error go to that file, opened for appending
 // (created if missing): the server writes to it directly, so it never waits on us.
@@ -39,15 +55,39 @@ bool FileCanBeOpened(const std::string& path);
 bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
                   ProcessRecord& record, std::string& error, const std::string& outputPath = {});
 
+// Takes over a server that an earlier Tarnwick started and recorded: true (and the record marked adopted) when
+// its id still names a running process with the recorded start time and executable. Nothing is signalled.
+bool AdoptProcess(ProcessRecord& record);
+
 enum class PollResult { Running, Ended };
 
-// Never blocks. An ended process is reaped at once and the record cleared; `ended`, when given, then
-// receives how it ended.
-PollResult PollProcess(ProcessRecord& record, ExitStatus* ended = nullptr);
+// A helper that has left its server's group and lost its parent is ours (see BecomeChildSubreaper) and no
+// longer tells whose it was. Claim takes every such child of ours to be this record's: right only while no
+// other server of ours runs.
+enum class Orphans { Leave, Claim };
 
-// SIGKILL to the record's process group (and the process itself, should it have left the group), then
-// reaps the process and clears the record. False, with the record kept, when the kill was refused or the
-// process did not go away in time.
-bool TerminateProcessTree(ProcessRecord& record);
+// Never blocks. When the process has ended, whatever it left behind (the rest of its group, its descendants)
+// is killed, the process is reaped (when it is ours) and the record cleared; a process that ends is never
+// mistaken for one still running, and leaves nothing running behind. While a stop is under way this drives the
+// stop (below) and reports Ended once it is done. `ended`, when given, then receives how it ended (unknown for
+// a process that was not our child, or that a stop ended).
+PollResult PollProcess(ProcessRecord& record, ExitStatus* ended = nullptr, Orphans orphans = Orphans::Leave);
+
+// Asks the process, its group and its descendants to end (SIGTERM), giving them `grace` before they are
+// killed; a grace of zero kills at once. Never blocks: ContinueStop carries the stop on.
+void BeginStop(ProcessRecord& record, std::chrono::milliseconds grace, Orphans orphans = Orphans::Leave);
+
+enum class StopProgress {
+    Stopping, // still waiting; call again
+    Stopped,  // the process and its group and descendants are gone; the record is cleared
+    Refused,  // killed, yet still there after a while: the record is kept and the stop abandoned
+};
+
+// One non-blocking step of a stop begun with BeginStop: reaps what has ended, kills everything at the deadline.
+StopProgress ContinueStop(ProcessRecord& record, Orphans orphans = Orphans::Leave);
+
+// A stop that kills at once and waits (briefly) for the process to go. False, with the record kept, when the
+// kill was refused or the process did not go away in time.
+bool TerminateProcessTree(ProcessRecord& record, Orphans orphans = Orphans::Leave);
 
 } // namespace platform

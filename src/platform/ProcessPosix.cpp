@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <time.h>
@@ -20,7 +23,7 @@ namespace platform {
 
 namespace {
 
-// How long Stop waits for a killed server to be reaped before it reports the kill as refused. A killed
+// How long a stop waits for a killed server to go before it reports the kill as refused. A killed
 // process normally goes within a millisecond; tearing down a very large one can take longer.
 constexpr std::chrono::milliseconds kReapTimeout{1000};
 
@@ -60,6 +63,8 @@ public:
             }
         }
         if (int rc = ::posix_spawn_file_actions_addchdir_np(&m_actions, workingDir.c_str()))
+            return rc;
+        if (int rc = ::posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0))
             return rc;
         if (int rc = ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3))
             return rc;
@@ -124,6 +129,121 @@ public:
 private:
     int m_fd;
 };
+
+// True when our child has ended, without reaping it: while it is a zombie its id, and so its group's, cannot
+// be given to another process, so the rest of the group can still be signalled safely.
+bool HasEnded(pid_t pid) {
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR)
+            return true; // ECHILD: not ours to wait for any more
+    }
+}
+
+// A process we did not start: it has ended when its id is gone, names another process, or (through a pidfd,
+// where the system has them) reports its exit while its parent has yet to reap it.
+bool AdoptedHasEnded(const ProcessRecord& record) {
+    const ProcessIdentity identity{record.pid, record.startTime};
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(record.pid), 0));
+    if (fd < 0 && errno == ESRCH)
+        return true;
+    bool ended = !IsRunning(identity);
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        ended = ended || ::poll(&p, 1, 0) > 0;
+        ::close(fd);
+    }
+    return ended;
+}
+
+bool LeaderHasEnded(const ProcessRecord& record) {
+    return record.adopted ? AdoptedHasEnded(record) : HasEnded(static_cast<pid_t>(record.pid));
+}
+
+// Our own process group is never a server's, whatever a record says: signalling it would end us.
+bool IsForeignGroup(long group) {
+    return group > 1 && group != static_cast<long>(::getpgrp());
+}
+
+bool GroupHasMembers(long group) {
+    return IsForeignGroup(group) && ::kill(static_cast<pid_t>(-group), 0) == 0;
+}
+
+// Takes in whatever the server has started since the last look: the live descendants of the server and of the
+// processes seen before (their parents may have ended, leaving them to us), and our own children still in the
+// server's group (or, claiming orphans, all of them).
+void RefreshTree(ProcessRecord& record, Orphans orphans) {
+    std::vector<long> roots;
+    if (!LeaderHasEnded(record))
+        roots.push_back(record.pid);
+    for (const ProcessIdentity& p : record.tree) {
+        if (IsRunning(p))
+            roots.push_back(p.pid);
+    }
+    for (long child : ChildrenOf(OwnProcessId())) {
+        const auto info = ReadProcessInfo(child);
+        if (child != record.pid && info && !info->ended && (orphans == Orphans::Claim || info->group == record.group))
+            roots.push_back(child);
+    }
+
+    std::vector<ProcessIdentity> tree;
+    const auto known = [&tree](long pid) {
+        return std::any_of(tree.begin(), tree.end(), [pid](const ProcessIdentity& p) { return p.pid == pid; });
+    };
+    std::vector<long> pending = roots;
+    while (!pending.empty()) {
+        const long pid = pending.back();
+        pending.pop_back();
+        for (long child : ChildrenOf(pid)) {
+            if (child == record.pid || known(child))
+                continue;
+            if (const auto info = ReadProcessInfo(child); info && !info->ended) {
+                tree.push_back(info->identity);
+                pending.push_back(child);
+            }
+        }
+    }
+    for (long root : roots) {
+        if (root == record.pid || known(root))
+            continue;
+        if (const auto info = ReadProcessInfo(root))
+            tree.push_back(info->identity);
+    }
+    record.tree = std::move(tree);
+}
+
+// Sends `signal` to everything the record holds: the group, the server and each descendant still running.
+void SignalAll(const ProcessRecord& record, int signal) {
+    if (IsForeignGroup(record.group))
+        ::kill(static_cast<pid_t>(-record.group), signal);
+    if (IsRunning({record.pid, record.startTime}))
+        ::kill(static_cast<pid_t>(record.pid), signal);
+    for (const ProcessIdentity& p : record.tree) {
+        if (IsRunning(p))
+            ::kill(static_cast<pid_t>(p.pid), signal);
+    }
+}
+
+// What a stopped server leaves: ended processes of ours reaped, the rest still running.
+bool AnythingLeft(ProcessRecord& record) {
+    if (!record.adopted && !TryReap(static_cast<pid_t>(record.pid)))
+        return true;
+    if (record.adopted) {
+        if (!AdoptedHasEnded(record))
+            return true;
+        // Its parent may have died before it, leaving it to us: then its end is ours to reap.
+        const auto info = ReadProcessInfo(record.pid);
+        if (info && info->ended && info->parent == OwnProcessId() && info->identity.startTime == record.startTime)
+            TryReap(static_cast<pid_t>(record.pid));
+    }
+    std::vector<long> servers{record.pid};
+    ReapEndedChildren(servers);
+    if (GroupHasMembers(record.group))
+        return true;
+    return std::any_of(record.tree.begin(), record.tree.end(), [](const ProcessIdentity& p) { return IsRunning(p); });
+}
 
 void SleepBriefly(std::chrono::microseconds duration) {
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(duration);
@@ -195,44 +315,130 @@ bool SpawnProcess(const std::string& program, const std::vector<std::string>& wo
         error = SpawnFailureText(rc, workingDir);
         return false;
     }
+    record = {};
     record.pid = pid;
     record.group = pid;
+    // The child has run exec by now, and stays a zombie at worst until we reap it, so both can be read.
+    if (const auto info = ReadProcessInfo(pid))
+        record.startTime = info->identity.startTime;
+    record.executable = ReadProcessExecutable(pid);
+    if (record.executable.empty()) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            record.executable = resolved;
+            std::free(resolved);
+        }
+    }
     error.clear();
     return true;
 }
 
-PollResult PollProcess(ProcessRecord& record, ExitStatus* ended) {
-    if (record.pid <= 0 || TryReap(static_cast<pid_t>(record.pid), ended)) {
+bool AdoptProcess(ProcessRecord& record) {
+    const auto info = ReadProcessInfo(record.pid);
+    if (record.pid <= 1 || !info || info->ended || info->identity.startTime != record.startTime ||
+        record.executable.empty() || ReadProcessExecutable(record.pid) != record.executable ||
+        !IsForeignGroup(record.group))
+        return false;
+    record.adopted = true;
+    record.stopPhase = StopPhase::None;
+    RefreshTree(record, Orphans::Leave);
+    return true;
+}
+
+PollResult PollProcess(ProcessRecord& record, ExitStatus* ended, Orphans orphans) {
+    if (ended != nullptr)
+        *ended = {};
+    if (record.pid <= 1) {
         record = {};
         return PollResult::Ended;
     }
-    return PollResult::Running;
+    if (record.stopPhase != StopPhase::None)
+        return ContinueStop(record, orphans) == StopProgress::Stopped ? PollResult::Ended : PollResult::Running;
+
+    const bool hasEnded = LeaderHasEnded(record);
+    RefreshTree(record, orphans);
+    if (!hasEnded)
+        return PollResult::Running;
+    // Its helpers go with it, before the process itself is reaped and its group id can be reused.
+    SignalAll(record, SIGKILL);
+    if (!record.adopted)
+        TryReap(static_cast<pid_t>(record.pid), ended);
+    record = {};
+    return PollResult::Ended;
 }
 
-bool TerminateProcessTree(ProcessRecord& record) {
-    // Guards the kill below: pid 0 or -1 would address our own group or every process we may signal.
+void BeginStop(ProcessRecord& record, std::chrono::milliseconds grace, Orphans orphans) {
+    if (record.pid <= 1) {
+        record = {};
+        return;
+    }
+    RefreshTree(record, orphans);
+    const auto now = std::chrono::steady_clock::now();
+    if (grace <= std::chrono::milliseconds::zero()) {
+        SignalAll(record, SIGKILL);
+        record.stopPhase = StopPhase::Forced;
+        record.stopDeadline = now + kReapTimeout;
+        return;
+    }
+    SignalAll(record, SIGTERM);
+    // A stopped process acts on the request only once it runs again.
+    SignalAll(record, SIGCONT);
+    record.stopPhase = StopPhase::Asked;
+    record.stopDeadline = now + grace;
+}
+
+StopProgress ContinueStop(ProcessRecord& record, Orphans orphans) {
+    if (record.pid <= 1) {
+        record = {};
+        return StopProgress::Stopped;
+    }
+    if (record.stopPhase == StopPhase::None)
+        BeginStop(record, std::chrono::milliseconds::zero(), orphans);
+
+    RefreshTree(record, orphans);
+    if (!AnythingLeft(record)) {
+        record = {};
+        return StopProgress::Stopped;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (record.stopPhase == StopPhase::Asked) {
+        if (now < record.stopDeadline)
+            return StopProgress::Stopping;
+        record.stopPhase = StopPhase::Forced;
+        record.stopDeadline = now + kReapTimeout;
+    }
+    // Again at every step: a process may have been started since the last kill.
+    SignalAll(record, SIGKILL);
+    if (now < record.stopDeadline)
+        return StopProgress::Stopping;
+    const bool leaderGone = record.adopted ? AdoptedHasEnded(record) : TryReap(static_cast<pid_t>(record.pid));
+    if (leaderGone) {
+        // What is left was killed and goes on its own; nothing of it can be ended more surely by waiting.
+        record = {};
+        return StopProgress::Stopped;
+    }
+    record.stopPhase = StopPhase::None;
+    return StopProgress::Refused;
+}
+
+bool TerminateProcessTree(ProcessRecord& record, Orphans orphans) {
     if (record.pid <= 1) {
         record = {};
         return true;
     }
-    const auto pid = static_cast<pid_t>(record.pid);
-    const auto group = static_cast<pid_t>(record.group > 1 ? record.group : record.pid);
-
-    // The group may already be empty but for the unreaped leader; only the leader's answer counts.
-    ::kill(-group, SIGKILL);
-    if (::kill(pid, SIGKILL) != 0 && errno != ESRCH)
-        return false;
-
-    const auto deadline = std::chrono::steady_clock::now() + kReapTimeout;
+    BeginStop(record, std::chrono::milliseconds::zero(), orphans);
     std::chrono::microseconds pause{100};
-    while (!TryReap(pid)) {
-        if (std::chrono::steady_clock::now() >= deadline)
+    for (;;) {
+        switch (ContinueStop(record, orphans)) {
+        case StopProgress::Stopped:
+            return true;
+        case StopProgress::Refused:
             return false;
+        case StopProgress::Stopping:
+            break;
+        }
         SleepBriefly(pause);
         pause = std::min(pause * 2, std::chrono::microseconds{10000});
     }
-    record = {};
-    return true;
 }
 
 } // namespace platform

@@ -108,6 +108,14 @@ TEST(SpawnProcess, ChildGetsItsWordsDirectoryGroupAndNothingElse) {
     EXPECT_EQ(OpenDescriptors(record.pid).count(strayFd), 0u);
     for (int fd : OpenDescriptors(record.pid))
         EXPECT_LE(fd, 2);
+    // Standard input is nobody's terminal or pipe: a server that reads it gets an end of file.
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(record.pid) + "/fd/0"), "/dev/null");
+    // What tells this process apart from a later one with the same id.
+    const auto info = platform::ReadProcessInfo(record.pid);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(record.startTime, info->identity.startTime);
+    EXPECT_NE(record.startTime, 0u);
+    EXPECT_EQ(record.executable, std::filesystem::canonical(TARNWICK_STANDIN_SERVER).string());
 }
 
 TEST(SpawnProcess, FailsAtOnceWithTheReason) {

@@ -1,0 +1,229 @@
+#include "platform/Process.h"
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+using namespace std::chrono_literals;
+using platform::ProcessRecord;
+
+namespace {
+
+// A server started with the stand-in's knobs; whatever is left of it is killed when the test ends.
+struct StandIn {
+    ScratchDir dir;
+    std::vector<std::unique_ptr<probe::ScopedEnv>> env;
+    ProcessRecord record;
+
+    StandIn& Knob(const char* name, const std::string& value) {
+        env.push_back(std::make_unique<probe::ScopedEnv>(name, value));
+        return *this;
+    }
+    StandIn& Helper(const std::string& kind) {
+        return Knob("SKIRMORA_FORK_CHILD", kind).Knob("SKIRMORA_PIDS_FILE", dir.Path("pids"));
+    }
+    bool Start() {
+        Knob("SKIRMORA_EXIT_NOTE", dir.Path("note"));
+        std::string error;
+        const bool started = platform::SpawnProcess(TARNWICK_STANDIN_SERVER, {}, dir.Path(), record, error);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+    // The helpers' ids, once `count` of them have said they run.
+    std::vector<long> Helpers(std::size_t count = 1) const {
+        std::vector<long> pids;
+        probe::WaitUntil([&] {
+            pids.clear();
+            for (const std::string& line : probe::ReadLines(dir.Path("pids")))
+                pids.push_back(std::stol(line));
+            return pids.size() >= count;
+        });
+        return pids;
+    }
+    std::string Note() const { return ReadFile(dir.Path("note")); }
+
+    ~StandIn() {
+        for (const std::string& line : probe::ReadLines(dir.Path("pids")))
+            ::kill(static_cast<pid_t>(std::stol(line)), SIGKILL);
+        platform::TerminateProcessTree(record, platform::Orphans::Claim);
+        platform::ReapEndedChildren({});
+    }
+};
+
+// Drives a stop to its end as a front end's timer would, without ever waiting inside the call.
+platform::StopProgress StopToTheEnd(ProcessRecord& record, platform::Orphans orphans) {
+    platform::StopProgress progress = platform::StopProgress::Stopping;
+    probe::WaitUntil(
+        [&] { return (progress = platform::ContinueStop(record, orphans)) != platform::StopProgress::Stopping; });
+    return progress;
+}
+
+bool AllGone(const std::vector<long>& pids) {
+    return probe::WaitUntil(
+        [&] { return std::none_of(pids.begin(), pids.end(), [](long pid) { return probe::IsAlive(pid); }); });
+}
+
+} // namespace
+
+// The helper kinds: one in the server's group, one in a session of its own, one whose parent has gone (so it is
+// ours, and only claiming orphans finds it).
+struct HelperCase {
+    const char* kind;
+    platform::Orphans orphans;
+};
+const HelperCase kHelperCases[] = {
+    {"group", platform::Orphans::Leave},
+    {"setsid", platform::Orphans::Leave},
+    {"daemon", platform::Orphans::Claim},
+};
+
+TEST(ProcessStop, AsksFirstAndEndsTheServerWithEveryHelper) {
+    ASSERT_TRUE(platform::BecomeChildSubreaper());
+    for (const HelperCase& c : kHelperCases) {
+        for (const auto grace : {0ms, 20000ms}) {
+            SCOPED_TRACE(std::string(c.kind) + ", grace " + std::to_string(grace.count()) + " ms");
+            StandIn server;
+            server.Helper(c.kind);
+            ASSERT_TRUE(server.Start());
+            const long pid = server.record.pid;
+            const std::vector<long> helpers = server.Helpers();
+            ASSERT_EQ(helpers.size(), 1u);
+
+            platform::BeginStop(server.record, grace, c.orphans);
+            EXPECT_EQ(StopToTheEnd(server.record, c.orphans), platform::StopProgress::Stopped);
+            EXPECT_EQ(server.record.pid, 0);
+            EXPECT_FALSE(probe::ReadProcStat(pid)) << "the server is reaped";
+            EXPECT_TRUE(AllGone(helpers));
+            // Asked, the server ended by itself long before the deadline; with no grace it was killed.
+            EXPECT_EQ(server.Note(), grace.count() > 0 ? "terminated\n" : "");
+        }
+    }
+}
+
+TEST(ProcessStop, WaitsForTheGraceThenKills) {
+    const struct {
+        const char* termDelay;
+        std::chrono::milliseconds grace;
+        const char* note;
+    } cases[] = {
+        {"never", 300ms, ""},             // ignores the request: killed at the deadline
+        {"100", 20000ms, "terminated\n"}, // takes its time to shut down, and is given it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.termDelay);
+        StandIn server;
+        server.Knob("SKIRMORA_TERM_DELAY_MS", c.termDelay).Helper("group");
+        ASSERT_TRUE(server.Start());
+        const std::vector<long> helpers = server.Helpers();
+
+        const auto begun = std::chrono::steady_clock::now();
+        platform::BeginStop(server.record, c.grace);
+        EXPECT_EQ(StopToTheEnd(server.record, platform::Orphans::Leave), platform::StopProgress::Stopped);
+        const auto took = std::chrono::steady_clock::now() - begun;
+        if (std::string(c.termDelay) == "never") {
+            EXPECT_GE(took, c.grace) << "nothing ignoring the request may end before the deadline";
+        }
+        EXPECT_TRUE(AllGone(helpers));
+        EXPECT_EQ(server.Note(), c.note);
+    }
+}
+
+TEST(ProcessPoll, AnEndedServerTakesItsHelpersWithIt) {
+    ASSERT_TRUE(platform::BecomeChildSubreaper());
+    for (const HelperCase& c : kHelperCases) {
+        SCOPED_TRACE(c.kind);
+        StandIn server;
+        server.Helper(c.kind);
+        ASSERT_TRUE(server.Start());
+        const std::vector<long> helpers = server.Helpers();
+        // One look while it runs (as a tick would), then the server dies on its own, leaving its helper.
+        ASSERT_EQ(platform::PollProcess(server.record, nullptr, c.orphans), platform::PollResult::Running);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.record.pid), SIGKILL), 0);
+        ASSERT_TRUE(probe::WaitUntil(
+            [&] { return platform::PollProcess(server.record, nullptr, c.orphans) == platform::PollResult::Ended; }));
+        EXPECT_EQ(server.record.pid, 0);
+        EXPECT_TRUE(AllGone(helpers));
+    }
+}
+
+TEST(ProcessTree, OrphansOfOursAreReapedOrKilled) {
+    ASSERT_TRUE(platform::BecomeChildSubreaper());
+    StandIn server;
+    server.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    ASSERT_TRUE(server.Start());
+    const long daemon = server.Helpers().front();
+    ASSERT_TRUE(probe::WaitUntil([&] { return probe::IsOurZombie(server.record.pid); }));
+    ASSERT_TRUE(probe::WaitUntil([&] { return probe::ReadProcStat(daemon)->ppid == ::getpid(); }));
+
+    // A server not yet polled stays for its record to notice; the daemon is ours now, and runs on.
+    platform::ReapEndedChildren({server.record.pid});
+    EXPECT_TRUE(probe::IsOurZombie(server.record.pid));
+    EXPECT_TRUE(probe::IsAlive(daemon));
+
+    platform::KillOtherChildren({server.record.pid});
+    EXPECT_FALSE(probe::ReadProcStat(daemon)) << "killed and reaped";
+    EXPECT_TRUE(probe::IsOurZombie(server.record.pid));
+}
+
+// A server left by an earlier Tarnwick: not our child, so it is watched and stopped without waitpid.
+TEST(ProcessAdoption, OnlyTheRecordedProcessIsAdoptedAndItCanBeWatchedAndStopped) {
+    StandIn launcher;
+    launcher.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    ASSERT_TRUE(launcher.Start());
+    const long daemon = launcher.Helpers().front();
+    const auto info = platform::ReadProcessInfo(daemon);
+    ASSERT_TRUE(info);
+
+    ProcessRecord recorded;
+    recorded.pid = daemon;
+    recorded.group = info->group;
+    recorded.startTime = info->identity.startTime;
+    recorded.executable = platform::ReadProcessExecutable(daemon);
+    ASSERT_EQ(recorded.group, daemon);
+
+    const struct {
+        const char* what;
+        void (*change)(ProcessRecord&);
+    } mismatches[] = {
+        {"another start time: the id was reused", [](ProcessRecord& r) { r.startTime += 1; }},
+        {"another program", [](ProcessRecord& r) { r.executable = "/bin/sleep"; }},
+        {"our own group", [](ProcessRecord& r) { r.group = ::getpgrp(); }},
+        {"no such process", [](ProcessRecord& r) { r.pid = 0x3ffffff; }},
+    };
+    for (const auto& m : mismatches) {
+        ProcessRecord wrong = recorded;
+        m.change(wrong);
+        EXPECT_FALSE(platform::AdoptProcess(wrong)) << m.what;
+    }
+
+    ProcessRecord adopted = recorded;
+    ASSERT_TRUE(platform::AdoptProcess(adopted));
+    EXPECT_TRUE(adopted.adopted);
+    EXPECT_EQ(platform::PollProcess(adopted), platform::PollResult::Running);
+    platform::BeginStop(adopted, 20000ms);
+    EXPECT_EQ(StopToTheEnd(adopted, platform::Orphans::Leave), platform::StopProgress::Stopped);
+    EXPECT_TRUE(AllGone({daemon}));
+}
+
+TEST(ProcessAdoption, AnAdoptedServerThatEndsIsSeenToEnd) {
+    StandIn launcher;
+    launcher.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    ASSERT_TRUE(launcher.Start());
+    const long daemon = launcher.Helpers().front();
+    const auto info = platform::ReadProcessInfo(daemon);
+    ASSERT_TRUE(info);
+    ProcessRecord adopted;
+    adopted.pid = daemon;
+    adopted.group = info->group;
+    adopted.startTime = info->identity.startTime;
+    adopted.executable = platform::ReadProcessExecutable(daemon);
+    ASSERT_TRUE(platform::AdoptProcess(adopted));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(daemon), SIGKILL), 0);
+    // Whoever its parent is, and whether or not it has reaped it yet.
+    EXPECT_TRUE(probe::WaitUntil([&] { return platform::PollProcess(adopted) == platform::PollResult::Ended; }));
+    EXPECT_EQ(adopted.pid, 0);
+}
