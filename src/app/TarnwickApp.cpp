@@ -2,6 +2,9 @@
 
 #include "app/TarnwickDlg.h"
 #include "res/Images.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,6 +21,10 @@ CTarnwickApp::CTarnwickApp() {
 std::string CTarnwickApp::AppNameFromPath(const std::string& path) {
     std::string name = std::filesystem::path(path).stem().string();
     return name.empty() ? std::string("tarnwick") : name;
+}
+
+void CTarnwickApp::ShowStartupError(const std::string& text) {
+    CMessageBox::ShowError(nullptr, LoadString(IDS_ERROR_CAPTION), QString::fromStdString(text));
 }
 
 void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {

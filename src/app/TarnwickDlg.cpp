@@ -1,9 +1,9 @@
 #include "app/TarnwickDlg.h"
 
 #include "app/AboutDlg.h"
+#include "pages/StatusIcons.h"
 #include "res/Images.h"
 #include "res/Resource.h"
-#include "pages/StatusIcons.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
 
@@ -55,6 +55,8 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
     GetOkButton()->setObjectName(QStringLiteral("btnQuit"));
 
     connect(&m_timer, &QTimer::timeout, this, &CTarnwickDlg::OnTimer);
+    m_stopTimer.setInterval(50);
+    connect(&m_stopTimer, &QTimer::timeout, this, &CTarnwickDlg::OnStopTimer);
     for (CSessionPage* page : {&m_pageSession1, &m_pageSession2})
         connect(page, &CSessionPage::serverStatusChanged, this, &CTarnwickDlg::UpdateServerStatus);
     UpdateServerStatus();
@@ -98,19 +100,38 @@ void CTarnwickDlg::OnSysCommand(int nID) {
 
 // A box open when quitting begins runs a loop of its own below the sheet's: it must end, and the tick that
 // opened it must not go on to open the next one, or the program waits on a box nobody sees.
+// Quitting asks every server to end and waits for them all at once, the window still answering; asked to quit
+// again meanwhile, it closes at once and what is left is killed on the way out.
 void CTarnwickDlg::done(int nResult) {
     if (!m_bQuitting) {
         m_bQuitting = true;
         m_timer.stop();
-        m_supervisor.Stop();
+        m_supervisor.BeginShutdown();
         for (int guard = 0; guard < 64; ++guard) {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || modal == this)
                 break;
             modal->close();
         }
+        UpdateServerStatus();
+        if (m_supervisor.IsStopping()) {
+            m_quitResult = nResult;
+            m_stopTimer.start();
+            return;
+        }
     }
+    m_stopTimer.stop();
     CPropertySheet::done(nResult);
+}
+
+void CTarnwickDlg::OnStopTimer() {
+    m_supervisor.ContinueStops();
+    UpdateServerStatus();
+    if (m_supervisor.IsStopping())
+        return;
+    m_stopTimer.stop();
+    if (m_quitResult)
+        CPropertySheet::done(*m_quitResult);
 }
 
 void CTarnwickDlg::OnTimer() {
@@ -132,6 +153,8 @@ void CTarnwickDlg::OnTimer() {
 }
 
 void CTarnwickDlg::UpdateServerStatus() {
+    if (m_supervisor.IsStopping() && !m_stopTimer.isActive())
+        m_stopTimer.start();
     const std::array<CSessionPage*, 2> pages{&m_pageSession1, &m_pageSession2};
     for (int index = 0; index < 2; ++index) {
         CSessionPage& page = *pages[index];
@@ -143,9 +166,9 @@ void CTarnwickDlg::UpdateServerStatus() {
             GetTabControl()->setTabIcon(index, LoadStatusIcon(icon));
         }
         // The picture alone says nothing to a screen reader or a colour-blind eye.
-        GetTabControl()->setTabToolTip(index, QString::fromStdString(StatusText(page.GetSettings() != nullptr
-                                                                                     ? page.GetSettings()->GetStatus()
-                                                                                     : ServerStatus{})));
+        GetTabControl()->setTabToolTip(
+            index, QString::fromStdString(
+                       StatusText(page.GetSettings() != nullptr ? page.GetSettings()->GetStatus() : ServerStatus{})));
     }
 }
 

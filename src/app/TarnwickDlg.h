@@ -55,6 +55,7 @@ protected:
 
     // The tab icons of both sessions, and the status line of the one on view.
     void UpdateServerStatus();
+    void OnStopTimer();
 
 private:
     CSessionPage m_pageSession1;
@@ -64,6 +65,9 @@ private:
     QLabel m_wndBanner;
     QIcon m_hIcon;
     QTimer m_timer;
+    // While a server is being stopped: brings the buttons up to date as soon as it is gone.
+    QTimer m_stopTimer;
+    std::optional<int> m_quitResult; // the result Quit is waiting to close with, once every server is gone
     bool m_bInitialised = false;
     bool m_bQuitting = false;
     std::array<std::optional<StatusIcon>, 2> m_aShownIcons;

@@ -3,6 +3,9 @@
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
 #include "platform/AtomicFile.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/ProcessTree.h"
+#include "session/InstanceLock.h"
 
 #include "cli/ProgramOptions.h"
 
@@ -62,6 +65,16 @@ int main(int argc, char* argv[]) {
     g_Session2Settings.DiscoverAddOnMaps();
     CTarnwickApp app;
 
+    // One supervisor per directory: a second one would start every server twice. Nothing is read or touched
+    // before this.
+    InstanceLock lock;
+    if (lock.Acquire(platform::CurrentDirectory()) == InstanceLock::Outcome::Refused) {
+        CTarnwickApp::ShowStartupError(lock.Message());
+        return 1;
+    }
+    // A server's helper that leaves its group and outlives its parent becomes ours, so that Stop can end it.
+    platform::BecomeChildSubreaper();
+
     const std::string name = CTarnwickApp::AppNameFromPath(argc > 0 ? argv[0] : "");
     for (CSessionSettings* settings : {&g_Session1Settings, &g_Session2Settings}) {
         settings->SetAppName(name);
@@ -77,6 +90,8 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariable("TARNWICK_EXIT_AFTER_PAINT") == QLatin1String("1"))
         exitAfterPaint.emplace(dlg, [&dlg] { CTarnwickApp::CloseLikeQuit(dlg); });
     app.RunModal(dlg);
-    // The records are destroyed after main returns, session 2 first, and end their servers.
+    // The records are destroyed after main returns, session 2 first, and end their servers; whatever else of
+    // theirs is left to us goes now.
+    platform::KillOtherChildren({g_Session1Settings.GetProcess().pid, g_Session2Settings.GetProcess().pid});
     return 0;
 }

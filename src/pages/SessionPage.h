@@ -112,6 +112,7 @@ private:
     void ShowSessionName(const std::string& name) override;
     void ShowCommandLine(const std::string& line) override;
     void ShowState(SessionState state) override;
+    void ShowAutoRestart(bool bOn) override;
     void ShowStartResult(const StartResult& result) override;
 
     void ConnectHandlers();

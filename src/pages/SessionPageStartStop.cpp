@@ -31,9 +31,14 @@ void CSessionPage::ShowState(SessionState state) {
     emit serverStatusChanged();
     if (m_btnStart == nullptr || m_btnStop == nullptr)
         return;
-    const bool bRunning = state == SessionState::Running;
-    m_btnStart->setEnabled(!bRunning);
-    m_btnStop->setEnabled(bRunning);
+    // Stopping: neither, until the server is gone.
+    m_btnStart->setEnabled(state == SessionState::Stopped);
+    m_btnStop->setEnabled(state == SessionState::Running);
+}
+
+void CSessionPage::ShowAutoRestart(bool bOn) {
+    if (m_chkAutoRestart != nullptr)
+        m_chkAutoRestart->setCheckState(bOn ? Qt::Checked : Qt::Unchecked);
 }
 
 void CSessionPage::ShowStartResult(const StartResult& result) {

@@ -78,7 +78,7 @@ StartResult Session::Start() {
 
     result.fileName = s.m_strAppFileName;
     // Start is offered only for a stopped session; a running one keeps its server.
-    if (m_state == SessionState::Running) {
+    if (m_state != SessionState::Stopped) {
         result.outcome = StartOutcome::AlreadyRunning;
         Report(result);
         return result;
@@ -105,7 +105,38 @@ StartResult Session::Start() {
 void Session::Stop() {
     if (m_pRecord == nullptr)
         return;
-    SetState(m_pRecord->StopApp() == CSessionSettings::kStopDone ? SessionState::Stopped : SessionState::Running);
+    // With automatic restart on, the next tick would bring the server straight back, and so would a relaunch.
+    m_pRecord->m_nAutoRestart = 0;
+    m_pRecord->SaveAutoRestart();
+    if (m_pView != nullptr)
+        m_pView->ShowAutoRestart(false);
+    BeginQuit();
+}
+
+void Session::BeginQuit() {
+    if (m_pRecord == nullptr)
+        return;
+    if (m_pRecord->BeginStopApp() == CSessionSettings::kStopPending)
+        SetState(SessionState::Stopping);
+    else
+        ContinueStop();
+    if (m_state == SessionState::Running && !m_pRecord->HasProcess())
+        SetState(SessionState::Stopped);
+}
+
+void Session::ContinueStop() {
+    if (m_pRecord == nullptr)
+        return;
+    switch (m_pRecord->ContinueStopApp()) {
+    case CSessionSettings::kStopDone:
+        SetState(SessionState::Stopped);
+        break;
+    case CSessionSettings::kStopRefused:
+        SetState(SessionState::Running);
+        break;
+    default:
+        break;
+    }
 }
 
 void Session::SetAutoRestart(bool bOn) {
@@ -117,6 +148,10 @@ void Session::SetAutoRestart(bool bOn) {
 void Session::Refresh() {
     if (m_pRecord == nullptr)
         return;
+    if (m_state == SessionState::Stopping) {
+        ContinueStop();
+        return;
+    }
     switch (m_pRecord->CheckApp()) {
     case CSessionSettings::kCheckEnded:
         SetState(SessionState::Stopped);
@@ -130,7 +165,7 @@ void Session::Refresh() {
 }
 
 void Session::RestartIfEnded() {
-    if (m_pRecord == nullptr || m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting)
+    if (m_pRecord == nullptr || m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting || m_state == SessionState::Stopping)
         return;
     if (m_pRecord->CheckApp() == CSessionSettings::kCheckRunning)
         return;

@@ -33,8 +33,14 @@ public:
 
     // From the name clean-up to the launch. Each outcome also reaches the view.
     StartResult Start();
-    // Ends the server; the session shows as stopped unless the server could not be ended.
+    // Turns automatic restart off (in the record and, at once, in the INI file), so that a stopped server stays
+    // stopped, and asks the server to end: the session shows as stopping until it is gone, then as stopped (as
+    // running when it could not be ended). Never waits.
     void Stop();
+    // Asks the server to end as the program ends, leaving automatic restart as it is.
+    void BeginQuit();
+    // Carries a stop on; a front end calls it often while the session is stopping.
+    void ContinueStop();
     // Takes effect at the next tick; only the next Start writes it to the INI file.
     void SetAutoRestart(bool bOn);
 

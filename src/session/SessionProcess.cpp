@@ -3,7 +3,9 @@
 #include "platform/CurrentDirectory.h"
 #include "session/ServerLog.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 std::string CSessionSettings::GetLogPath() const {
     const std::string dir = m_strLogDir.empty() ? platform::CurrentDirectory() : m_strLogDir;
@@ -40,19 +42,70 @@ int CSessionSettings::CheckApp() {
     if (!HasProcess())
         return kCheckNothingRecorded;
     platform::ExitStatus ended;
-    if (platform::PollProcess(m_pi, &ended) == platform::PollResult::Running)
+    const bool bByStop = IsStopping();
+    if (platform::PollProcess(m_pi, &ended, OrphanRule()) == platform::PollResult::Running)
         return kCheckRunning;
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
-    m_status.NoteEnded(ended, false, ServerLog(GetLogPath()).LastLine());
+    m_status.NoteEnded(ended, bByStop, bByStop ? std::string() : ServerLog(GetLogPath()).LastLine());
     return kCheckEnded;
+}
+
+namespace {
+
+// Both records, while they live: a helper whose parent has gone can be told to belong to one only while the
+// other has no server.
+std::vector<const CSessionSettings*>& LiveRecords() {
+    static std::vector<const CSessionSettings*> records;
+    return records;
+}
+
+} // namespace
+
+void CSessionSettings::Register(bool bLive) {
+    auto& records = LiveRecords();
+    records.erase(std::remove(records.begin(), records.end(), this), records.end());
+    if (bLive)
+        records.push_back(this);
+}
+
+platform::Orphans CSessionSettings::OrphanRule() const {
+    for (const CSessionSettings* other : LiveRecords()) {
+        if (other != this && other->HasProcess())
+            return platform::Orphans::Leave;
+    }
+    return platform::Orphans::Claim;
+}
+
+int CSessionSettings::BeginStopApp() {
+    if (!HasProcess())
+        return kStopDone;
+    if (!IsStopping())
+        platform::BeginStop(m_pi, std::chrono::seconds(m_nAppStopTime), OrphanRule());
+    return ContinueStopApp();
+}
+
+int CSessionSettings::ContinueStopApp() {
+    if (!HasProcess())
+        return kStopDone;
+    switch (platform::ContinueStop(m_pi, OrphanRule())) {
+    case platform::StopProgress::Stopping:
+        return kStopPending;
+    case platform::StopProgress::Refused:
+        return kStopRefused;
+    case platform::StopProgress::Stopped:
+        break;
+    }
+    ResetProcessInfo();
+    m_status.NoteEnded({}, true, {});
+    return kStopDone;
 }
 
 int CSessionSettings::StopApp() {
     if (!HasProcess())
         return kStopDone;
     // A server that could not be ended stays recorded: it is still watched, and ended again at exit.
-    if (!platform::TerminateProcessTree(m_pi))
+    if (!platform::TerminateProcessTree(m_pi, OrphanRule()))
         return kStopRefused;
     ResetProcessInfo();
     m_status.NoteEnded({}, true, {});

@@ -4,6 +4,7 @@
 #include "platform/CurrentDirectory.h"
 #include "platform/ProfileFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <variant>
 #include <vector>
@@ -19,6 +20,10 @@ constexpr std::size_t kPathTextLimit = platform::kMaxPathLength;
 constexpr const char* kSystemSection = "SYSTEM";
 constexpr const char* kCheckTimeKey = "APP_CHECK_TIME";
 constexpr int kDefaultCheckTime = 10;
+constexpr const char* kStopTimeKey = "APP_STOP_TIME";
+constexpr int kDefaultStopTime = 3;
+// A longer grace would keep a Quit waiting for an hour.
+constexpr int kLongestStopTime = 3600;
 
 // One key of a session's section. A text key whose default is null defaults to the current directory.
 struct IniKey {
@@ -64,10 +69,12 @@ std::string IniPathIn(const std::string& dir, const std::string& appName) {
 CSessionSettings::CSessionSettings(int nSessionIndex, MapCatalog& era1, MapCatalog& era2)
     : m_nSessionIndex(nSessionIndex), m_era1(era1), m_era2(era2) {
     ResetProcessInfo();
+    Register(true);
 }
 
 CSessionSettings::~CSessionSettings() {
     StopApp();
+    Register(false);
 }
 
 void CSessionSettings::DiscoverAddOnMaps() {
@@ -100,8 +107,13 @@ void CSessionSettings::LoadSettings() {
     }
 
     m_nAppCheckTime = ini.GetInt(kSystemSection, kCheckTimeKey, kDefaultCheckTime);
+    m_nAppStopTime = std::clamp(ini.GetInt(kSystemSection, kStopTimeKey, kDefaultStopTime), 0, kLongestStopTime);
     // Written back at once, so the file exists after the first start and holds the value as it was taken.
     platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
+}
+
+bool CSessionSettings::SaveAutoRestart() {
+    return platform::WriteProfileValue(GetIniPath(), GetSectionName(), "AUTO_RESTART", std::to_string(m_nAutoRestart));
 }
 
 bool CSessionSettings::SaveSettings() {

@@ -40,6 +40,7 @@ public:
     static constexpr int kCheckNothingRecorded = 2;
     static constexpr int kStopDone = 1; // ended, or nothing was recorded
     static constexpr int kStopRefused = 0;
+    static constexpr int kStopPending = 2; // asked to end; ContinueStopApp carries the stop on
 
     // The most bytes of a session name that the INI file keeps.
     static constexpr std::size_t kNameTextLimit = 259;
@@ -47,7 +48,15 @@ public:
     // Server process.
     int StartApp();
     int CheckApp();
+    // Ends the server at once and waits (briefly) for it: for the last moment of the program.
     int StopApp();
+    // A stop that asks the server (its group and descendants) to end, gives it APP_STOP_TIME seconds, then
+    // kills it; neither call ever waits.
+    int BeginStopApp();
+    int ContinueStopApp();
+    bool IsStopping() const { return m_pi.stopPhase != platform::StopPhase::None; }
+    // Writes only AUTO_RESTART, at once, as the record holds it.
+    bool SaveAutoRestart();
     bool HasProcess() const { return m_pi.pid != 0; }
     const platform::ProcessRecord& GetProcess() const { return m_pi; }
     const std::string& GetLastStartError() const { return m_strLastStartError; }
@@ -82,6 +91,8 @@ public:
     int m_nAutoRestart = 0;
     std::string m_strAppFileName;
     int m_nAppCheckTime = 0;
+    // SYSTEM / APP_STOP_TIME: seconds a server is given to end by itself before it is killed. Read, never written.
+    int m_nAppStopTime = 3;
     int m_nSpawnInvincibility = 0;
     std::string m_strAppWorkingDir;
     std::string m_strAppCommandLineBasic;
@@ -89,6 +100,8 @@ public:
 
 private:
     void ResetProcessInfo();
+    void Register(bool bLive);
+    platform::Orphans OrphanRule() const;
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 

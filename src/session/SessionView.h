@@ -6,7 +6,8 @@ class CSessionSettings;
 
 // What a session shows a front end: its running state. A front end shows Start for a stopped session and
 // Stop for a running one.
-enum class SessionState { Stopped, Running };
+// Stopping: asked to end and given time to; neither Start nor Stop is offered until it is gone.
+enum class SessionState { Stopped, Running, Stopping };
 
 // How a Start ended. Every Start that gets past the name saves the settings and shows the command line first.
 enum class StartOutcome {
@@ -39,6 +40,8 @@ public:
     virtual void ShowSessionName(const std::string& name) = 0;
     virtual void ShowCommandLine(const std::string& line) = 0;
     virtual void ShowState(SessionState state) = 0;
+    // Stop turns automatic restart off; a view with a check box clears it.
+    virtual void ShowAutoRestart(bool /*bOn*/) {}
     // Called for every Start that did something. A window shows its errors in a modal box and may block
     // until the operator closes it; meanwhile the supervision tick leaves this session alone.
     virtual void ShowStartResult(const StartResult& result) = 0;

@@ -3,8 +3,11 @@
 #include "session/Session.h"
 #include "session/SessionSettings.h"
 
+#include "platform/ProcessTree.h"
+
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 void Supervisor::Tick(Session* pShown) {
     // Only the session on view is brought up to date; a hidden one catches up when a restart needs it.
@@ -12,10 +15,38 @@ void Supervisor::Tick(Session* pShown) {
         return;
     if (pShown != nullptr)
         pShown->Refresh();
+    ReapStrays();
     for (Session* session : {&m_session1, &m_session2}) {
         if (!m_bStopped)
             session->RestartIfEnded();
     }
+}
+
+void Supervisor::ReapStrays() {
+    std::vector<long> servers;
+    for (Session* session : {&m_session1, &m_session2}) {
+        if (session->GetRecord() != nullptr && session->GetRecord()->HasProcess())
+            servers.push_back(session->GetRecord()->GetProcess().pid);
+    }
+    platform::ReapEndedChildren(servers);
+}
+
+void Supervisor::BeginShutdown() {
+    Stop();
+    for (Session* session : {&m_session1, &m_session2})
+        session->BeginQuit();
+}
+
+bool Supervisor::IsStopping() const {
+    return m_session1.GetState() == SessionState::Stopping || m_session2.GetState() == SessionState::Stopping;
+}
+
+void Supervisor::ContinueStops() {
+    for (Session* session : {&m_session1, &m_session2}) {
+        if (session->GetState() == SessionState::Stopping)
+            session->ContinueStop();
+    }
+    ReapStrays();
 }
 
 int Supervisor::GetPeriodMs() const {

@@ -15,12 +15,22 @@ public:
     void Stop() { m_bStopped = true; }
     bool IsStopped() const { return m_bStopped; }
 
+    // The end of the program: no more starts, and every server asked to end at once, so that quitting waits
+    // no longer than the longest APP_STOP_TIME. The front end calls ContinueStops until IsStopping is false.
+    void BeginShutdown();
+    // True while a server of either session is being stopped.
+    bool IsStopping() const;
+    // Carries every stop on, and reaps what the servers left to us; never waits.
+    void ContinueStops();
+
     // The tick period: session 1's check time in milliseconds, 10 ms at least, 2^31-1 ms for a negative or
     // huge one. It is taken once, when the supervision starts.
     int GetPeriodMs() const;
     static int PeriodMs(int nAppCheckTime);
 
 private:
+    void ReapStrays();
+
     Session& m_session1;
     Session& m_session2;
     bool m_bStopped = false;

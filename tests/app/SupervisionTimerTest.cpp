@@ -5,10 +5,13 @@
 #include "ui/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -94,7 +97,8 @@ TEST(SupervisionTimer, AutomaticRestartAfterTheServerEnds) {
     }
 }
 
-TEST(SupervisionTimer, StopWithAutomaticRestartOnStartsAgainAtTheNextTick) {
+// Stop stays stopped: it turns automatic restart off, on the page, in the record and in the file at once.
+TEST(SupervisionTimer, StopTurnsAutomaticRestartOffSoNoTickStartsAgain) {
     TimerFixture f(Section(1, "SESSION_NAME=alpha\nAUTO_RESTART=1\n"));
     f.dlg->OnTimer();
     ASSERT_FALSE(f.WaitForServerWords().empty());
@@ -102,13 +106,21 @@ TEST(SupervisionTimer, StopWithAutomaticRestartOnStartsAgainAtTheNextTick) {
     f.ForgetServerWords();
 
     f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_STOP)->click();
-    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
+    EXPECT_EQ(f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_AUTO_RESTART)->isChecked(), false);
+    EXPECT_EQ(f.session1.m_nAutoRestart, 0);
+    EXPECT_EQ(f.IniValue("SESSION1", "AUTO_RESTART"), "0");
+    // The window keeps answering while the server ends; its buttons follow once it is gone.
+    ASSERT_TRUE(probe::WaitUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return ButtonState(f.Page(1)) == Buttons::Stopped;
+    }));
     EXPECT_FALSE(probe::ReadProcStat(first).has_value());
 
     f.dlg->OnTimer();
-    EXPECT_FALSE(f.WaitForServerWords().empty());
-    EXPECT_NE(f.session1.GetProcess().pid, 0);
-    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Running);
+    f.dlg->OnTimer();
+    EXPECT_FALSE(f.session1.HasProcess());
+    EXPECT_FALSE(std::filesystem::exists(f.ArgsPath())) << "nothing started again";
+    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
 }
 
 // Ticks keep coming while an error box waits; they must not stack another box for the same session.

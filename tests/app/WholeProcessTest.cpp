@@ -65,7 +65,7 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     EXPECT_EQ(ini.Find("SESSION1", "APP_FILENAME"), server);
     EXPECT_EQ(ini.Find("SYSTEM", "APP_CHECK_TIME"), "1");
     EXPECT_EQ(EntryNames(dir.Path()),
-              (std::set<std::string>{"AddOn", "tarnwick.ini", "args.txt", "tarnwick-session1.log"}));
+              (std::set<std::string>{"AddOn", "tarnwick.ini", "args.txt", "tarnwick-session1.log", "tarnwick.lock"}));
 }
 
 // Saves cut short by kills leave hidden temporaries beside the INI file. The next start removes those whose
@@ -89,6 +89,7 @@ TEST(WholeProcess, StartUpRemovesTheTemporariesOfKilledSaves) {
 
     std::set<std::string> expected = others;
     expected.insert("tarnwick.ini");
+    expected.insert("tarnwick.lock"); // the lock of one supervisor per directory stays; only its holding ends
     EXPECT_EQ(EntryNames(dir.Path()), expected);
     EXPECT_EQ(platform::ProfileFile::Load(dir.Path("tarnwick.ini")).Find("SESSION1", "SESSION_NAME"), "alpha");
 }

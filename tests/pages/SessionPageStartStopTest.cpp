@@ -173,11 +173,20 @@ TEST(SessionPageStart, StartLaunchesWithTheControlsWordsAndStopEndsIt) {
     EXPECT_EQ(f.IniValue("SESSION1", "LAN"), "1");
     EXPECT_EQ(f.IniValue("SESSION1", "HEROES"), "1");
 
+    // Stop asks the server to end: neither button is offered until it is gone.
     f.Click(IDC_STOP);
+    if (f.page->GetSession().GetState() == SessionState::Stopping) {
+        EXPECT_FALSE(f.page->IsDlgItemEnabled(IDC_START));
+        EXPECT_FALSE(f.page->IsDlgItemEnabled(IDC_STOP));
+    }
+    ASSERT_TRUE(probe::WaitUntil([&] {
+        f.page->GetSession().ContinueStop();
+        return f.page->GetSession().GetState() != SessionState::Stopping;
+    }));
     EXPECT_EQ(ButtonState(*f.page), Buttons::Stopped);
     EXPECT_FALSE(f.session1.HasProcess());
     EXPECT_FALSE(probe::ReadProcStat(pid).has_value()) << "ended and reaped";
-    EXPECT_EQ(ReadFile(f.IniPath()), ini) << "Stop saves nothing";
+    EXPECT_EQ(ReadFile(f.IniPath()), ini) << "Stop saves nothing but AUTO_RESTART, already 0";
     EXPECT_EQ(f.Text(IDC_COMMAND_LINE), shown);
 }
 

@@ -70,6 +70,14 @@ struct SessionTest : ::testing::Test {
                probe::WaitUntil([pid] { return probe::IsOurZombie(pid); });
     }
     std::string Ini() const { return ReadFile(dir.Path() / "tarnwick.ini"); }
+    // Stop, then what a front end's stop timer does until the session is no longer stopping.
+    static void StopAndWait(Session& session) {
+        session.Stop();
+        probe::WaitUntil([&] {
+            session.ContinueStop();
+            return session.GetState() != SessionState::Stopping;
+        });
+    }
 };
 
 } // namespace
@@ -130,7 +138,7 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
     const long third = record1.GetProcess().pid;
     supervisor.Tick(&session1);
     EXPECT_EQ(record1.GetProcess().pid, third);
-    session1.Stop();
+    StopAndWait(session1);
     EXPECT_EQ(session1.GetState(), SessionState::Stopped);
     EXPECT_FALSE(probe::ReadProcStat(third).has_value());
     for (const StartResult& r : view1.results)
