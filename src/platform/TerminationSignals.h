@@ -8,11 +8,19 @@ namespace platform {
 // returns the same descriptor.
 int InstallTerminationSignalPipe();
 
-// Waits up to `timeoutMs` for a signal on the pipe; the last signal number read, or 0 when none came.
-int WaitForTerminationSignal(int fd, int timeoutMs);
+// What arrived on the pipe during one wait; several signals may come at once.
+struct SignalsReceived {
+    bool terminate = false;  // SIGINT or SIGTERM
+    bool reload = false;     // SIGHUP, which a service takes as "re-read your settings"
+    bool childEnded = false; // SIGCHLD, once WatchChildEnds has been called
+    bool Any() const { return terminate || reload || childEnded; }
+};
 
-// True for the signal that asks a service to re-read its settings (SIGHUP) rather than to end.
-bool IsReloadSignal(int signal);
+// Waits up to `timeoutMs` for signals on the pipe and empties it.
+SignalsReceived WaitForSignals(int fd, int timeoutMs);
+
+// Also puts SIGCHLD on the pipe, so that a supervisor notices a server's end when it happens.
+void WatchChildEnds();
 
 // Empties the pipe without blocking; the last signal number read, or 0 when nothing had arrived.
 int ReadTerminationSignals(int fd);

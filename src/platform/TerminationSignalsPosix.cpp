@@ -53,16 +53,31 @@ int InstallTerminationSignalPipe() {
     return g_signalPipe[0];
 }
 
-bool IsReloadSignal(int signal) {
-    return signal == SIGHUP;
-}
-
-int WaitForTerminationSignal(int fd, int timeoutMs) {
+SignalsReceived WaitForSignals(int fd, int timeoutMs) {
+    SignalsReceived received;
     pollfd entry{fd, POLLIN, 0};
     // An interrupted wait returns early; the caller's loop works out how long is left.
     if (::poll(&entry, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0)
-        return 0;
-    return ReadTerminationSignals(fd);
+        return received;
+    unsigned char buffer[64];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            received.terminate = received.terminate || buffer[i] == SIGINT || buffer[i] == SIGTERM;
+            received.reload = received.reload || buffer[i] == SIGHUP;
+            received.childEnded = received.childEnded || buffer[i] == SIGCHLD;
+        }
+    }
+    return received;
+}
+
+void WatchChildEnds() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // Only ends matter, not a server stopped or continued by job control.
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &action, nullptr);
 }
 
 int ReadTerminationSignals(int fd) {

@@ -169,6 +169,9 @@ void Session::RestartIfEnded() {
         return;
     if (m_pRecord->CheckApp() == CSessionSettings::kCheckRunning)
         return;
+    // A server that ran before and is started again counts as a restart; a first start does not.
+    const bool bRanBefore = m_pRecord->GetStatus().lastEnd.has_value();
     SetState(SessionState::Stopped);
-    Start();
+    if (Start().outcome == StartOutcome::Started && bRanBefore)
+        m_pRecord->NoteRestart();
 }

@@ -109,7 +109,8 @@ void CSessionSettings::LoadSettings() {
     m_nAppCheckTime = ini.GetInt(kSystemSection, kCheckTimeKey, kDefaultCheckTime);
     m_nAppStopTime = std::clamp(ini.GetInt(kSystemSection, kStopTimeKey, kDefaultStopTime), 0, kLongestStopTime);
     // Written back at once, so the file exists after the first start and holds the value as it was taken.
-    platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
+    if (!m_bReadOnly)
+        platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
 }
 
 bool CSessionSettings::SaveAutoRestart() {
@@ -117,6 +118,8 @@ bool CSessionSettings::SaveAutoRestart() {
 }
 
 bool CSessionSettings::SaveSettings() {
+    if (m_bReadOnly)
+        return true; // nothing to write, by design
     const std::string section = GetSectionName();
     // The password and the map arguments stay in memory only; APP_CHECK_TIME is left as the file has it.
     std::vector<platform::ProfileEdit> edits;

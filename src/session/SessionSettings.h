@@ -26,6 +26,8 @@ public:
     void LoadSettings();
     // False when the file could not be written; Start goes on silently all the same.
     bool SaveSettings();
+    // A supervisor without a display only reads the settings: loading writes nothing back, saving nothing.
+    void SetReadOnly(bool bReadOnly) { m_bReadOnly = bReadOnly; }
 
     // Command line: the argument text (false) or the display form (true).
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
@@ -109,6 +111,7 @@ private:
     std::string m_strLastStartError;
     ServerStatus m_status;
     std::string m_strLogDir;
+    bool m_bReadOnly = false;
     std::string m_strAppName = "tarnwick";
     const CommandSwitches* m_pSwitches = nullptr;
     MapCatalog& m_era1;

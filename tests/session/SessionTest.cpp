@@ -281,3 +281,37 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
     for (const auto& c : cases)
         EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
 }
+
+// The tick's first start of a server is no restart; each start after an end is, a Stop's end included.
+TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
+    view1.typedName = "a";
+    supervisor.Tick(nullptr);
+    ASSERT_EQ(record1.GetStatus().state, ServerState::Running);
+    EXPECT_EQ(record1.GetStatus().restartCount, 0);
+
+    ASSERT_TRUE(EndServer(record1));
+    supervisor.Tick(nullptr);
+    EXPECT_EQ(record1.GetStatus().state, ServerState::Running);
+    EXPECT_EQ(record1.GetStatus().restartCount, 1);
+    EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
+
+    session1.Stop();
+    supervisor.Tick(nullptr);
+    EXPECT_EQ(record1.GetStatus().restartCount, 2);
+    supervisor.Tick(nullptr); // still running: nothing counted
+    EXPECT_EQ(record1.GetStatus().restartCount, 2);
+}
+
+// A supervisor without a display reads the settings and starts from them, and writes nothing back.
+TEST_F(SessionTest, ReadOnlyRecordStartsWithoutWriting) {
+    const std::string ini = "[SESSION1]\nAPP_FILENAME=" + Server() + "\nSESSION_NAME=a b\nAUTO_RESTART=1\n";
+    WriteFile(dir.Path() / "tarnwick.ini", ini);
+    record1.SetReadOnly(true);
+    record2.SetReadOnly(true);
+    Bind(ini);
+    session1.SetView(nullptr);
+    EXPECT_EQ(session1.Start().outcome, StartOutcome::Started);
+    EXPECT_EQ(record1.m_strSessionName, "ab");
+    EXPECT_EQ(Ini(), ini);
+}

@@ -1,0 +1,118 @@
+#include "daemon/Daemon.h"
+
+#include "daemon/EventLog.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/TerminationSignals.h"
+#include "session/CommandSwitches.h"
+#include "session/TimeText.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// The window's settings file, whatever this executable is called.
+constexpr const char* kAppName = "tarnwick";
+
+} // namespace
+
+Daemon::Daemon(EventLog& log) : m_log(log) {
+    for (int i = 0; i < 2; ++i) {
+        m_slots[i] = std::make_unique<Slot>(i + 1, m_era1, m_era2, log);
+        Slot& slot = *m_slots[i];
+        slot.record.SetAppName(kAppName);
+        slot.record.SetCommandSwitches(&g_CommandSwitches);
+        slot.record.SetReadOnly(true);
+        // Session 1 adds the add-on maps to the catalogues, before any rotation is read.
+        slot.record.DiscoverAddOnMaps();
+        slot.session.Bind(&slot.record);
+        slot.session.SetView(&slot.view);
+        slot.session.LoadRotation();
+    }
+    m_supervisor = std::make_unique<Supervisor>(m_slots[0]->session, m_slots[1]->session);
+}
+
+Daemon::~Daemon() = default;
+
+void Daemon::LogAutoRestartChanges() {
+    for (auto& slot : m_slots) {
+        const int on = slot->record.m_nAutoRestart != 0 ? 1 : 0;
+        if (on == slot->loggedAutoRestart)
+            continue;
+        // Said when it first matters and whenever a reload changes it, not at every tick.
+        if (on == 0)
+            slot->view.Log("automatic restart is off (AUTO_RESTART=0): left alone");
+        else if (slot->loggedAutoRestart == 0)
+            slot->view.Log("automatic restart is on");
+        slot->loggedAutoRestart = on;
+    }
+}
+
+void Daemon::NoteEnds() {
+    for (auto& slot : m_slots) {
+        slot->session.Refresh();
+        slot->view.LogEnd();
+    }
+}
+
+void Daemon::Tick() {
+    // Each session is looked at first, so that an end is logged before the restart that follows it.
+    NoteEnds();
+    m_supervisor->Tick(nullptr);
+}
+
+void Daemon::Reload() {
+    for (auto& slot : m_slots) {
+        slot->record.LoadSettings();
+        slot->session.LoadRotation();
+    }
+    m_log.Write("reloaded " + std::string(kAppName) + ".ini");
+    LogAutoRestartChanges();
+}
+
+void Daemon::Shutdown() {
+    m_log.Write("shutting down: ending the servers");
+    for (auto& slot : m_slots) {
+        if (!slot->record.HasProcess())
+            continue;
+        const long pid = slot->record.GetProcess().pid;
+        if (slot->record.StopApp() == CSessionSettings::kStopDone)
+            slot->view.LogEnd();
+        else
+            slot->view.Log("process " + std::to_string(pid) + " could not be ended");
+    }
+    m_log.Write("stopped");
+}
+
+int Daemon::Run(int signalFd) {
+    using Clock = std::chrono::steady_clock;
+    const int periodMs = m_supervisor->GetPeriodMs();
+    m_log.Write("supervising " + platform::CurrentDirectory() + ", checking every " +
+                DurationText(std::chrono::milliseconds(periodMs)));
+    LogAutoRestartChanges();
+
+    // Unlike the window, which shows itself first, the first tick comes at once: a service starts its
+    // servers when it starts.
+    auto next = Clock::now();
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        const platform::SignalsReceived received =
+            platform::WaitForSignals(signalFd, static_cast<int>(std::max<long long>(left, 0)));
+        if (received.terminate) {
+            Shutdown();
+            return 0;
+        }
+        if (received.reload)
+            Reload();
+        // A server's end is noted (and logged) when it happens; its restart waits for the tick, as in the window.
+        if (received.childEnded)
+            NoteEnds();
+        if (Clock::now() < next)
+            continue;
+        Tick();
+        next += std::chrono::milliseconds(periodMs);
+        // A tick that took longer than a period (a slow disk) does not make the next ones come in a burst.
+        if (next < Clock::now())
+            next = Clock::now() + std::chrono::milliseconds(periodMs);
+    }
+}

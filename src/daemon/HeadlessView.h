@@ -1,0 +1,36 @@
+#pragma once
+
+#include "session/SessionView.h"
+
+#include <chrono>
+#include <string>
+
+class CSessionSettings;
+class EventLog;
+
+// One session as the supervisor without a display shows it: every start, end and failure as a line of the
+// event log. A failure that repeats tick after tick is logged once, until the server starts again or the
+// failure changes.
+class HeadlessView final : public SessionView {
+public:
+    HeadlessView(EventLog& log, int sessionIndex, const CSessionSettings& record)
+        : m_log(log), m_nSessionIndex(sessionIndex), m_record(record) {}
+
+    void ShowSessionName(const std::string& /*name*/) override {}
+    void ShowCommandLine(const std::string& line) override { m_strCommandLine = line; }
+    void ShowState(SessionState /*state*/) override {}
+    void ShowStartResult(const StartResult& result) override;
+
+    // Logs the server's end, once, if the record has noticed one since the last call.
+    void LogEnd();
+    // "session 1 (name): " and the text.
+    void Log(const std::string& text);
+
+private:
+    EventLog& m_log;
+    int m_nSessionIndex;
+    const CSessionSettings& m_record;
+    std::string m_strCommandLine;
+    std::string m_strLastFailure;
+    std::chrono::system_clock::time_point m_loggedEnd{};
+};

@@ -1,0 +1,69 @@
+// tarnwickd: supervises the servers of tarnwick.ini without a display, as a service or from a terminal.
+
+#include "cli/ProgramOptions.h"
+#include "daemon/Daemon.h"
+#include "daemon/EventLog.h"
+#include "platform/CurrentDirectory.h"
+#include "platform/StandardError.h"
+#include "platform/TerminationSignals.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "tarnwickd";
+
+constexpr const char* kHelp =
+    "Usage: tarnwickd [-C DIR]\n"
+    "Supervises the Skirmora dedicated servers set up in tarnwick.ini, without a display.\n"
+    "\n"
+    "Every session whose AUTO_RESTART is 1 is started at once and started again whenever a check finds\n"
+    "its server ended; a session with 0 is left alone. Settings are read, never written: set them up\n"
+    "with the Tarnwick window, or edit tarnwick.ini. Each server's output goes to tarnwick-session1.log\n"
+    "or tarnwick-session2.log; every start, end and failure is logged to standard error.\n"
+    "\n"
+    "  -C DIR, --directory=DIR  work in DIR (default: the current directory)\n"
+    "  -h, --help               show this help and exit\n"
+    "      --version            show the version and exit\n"
+    "\n"
+    "Signals: SIGTERM or SIGINT ends both servers and exits; SIGHUP re-reads tarnwick.ini.\n";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ProgramOptions options = ParseProgramOptions(args, true);
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(kHelp, stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::printf("%s %s\n", kProgram, TARNWICK_VERSION);
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fputs(UsageErrorText(kProgram, options.error).c_str(), stderr);
+        return ProgramOptions::kUsageExitCode;
+    case ProgramOptions::Action::Run:
+        break;
+    }
+
+    platform::IgnoreBrokenPipe();
+    std::string error;
+    if (!options.directory.empty() && !platform::ChangeCurrentDirectory(options.directory, error)) {
+        std::fprintf(stderr, "%s: cannot work in %s: %s\n", kProgram, options.directory.c_str(), error.c_str());
+        return 1;
+    }
+    const int signalFd = platform::InstallTerminationSignalPipe();
+    if (signalFd < 0) {
+        std::fprintf(stderr, "%s: cannot set up signal handling\n", kProgram);
+        return 1;
+    }
+
+    platform::WatchChildEnds();
+    EventLog log(std::cerr, !platform::StandardErrorIsJournal());
+    Daemon daemon(log);
+    return daemon.Run(signalFd);
+}

@@ -1,0 +1,233 @@
+// tarnwickd as a host runs it: a real process in a scratch directory, supervising the stand-in server.
+
+#include "support/ChildProcessProbe.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+const std::string kServer = TARNWICK_STANDIN_SERVER;
+const std::string kSwitches = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
+
+// tarnwickd started with `args` in `dir`, its standard output and error each going to a file there.
+class Tarnwickd final {
+public:
+    Tarnwickd(const ScratchDir& dir, const std::vector<std::string>& args)
+        : m_out(dir.Path("tarnwickd.out")), m_err(dir.Path("tarnwickd.err")) {
+        std::vector<std::string> words{TARNWICKD_BINARY};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+            m_pid = pid;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Tarnwickd() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Tarnwickd(const Tarnwickd&) = delete;
+    Tarnwickd& operator=(const Tarnwickd&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    std::string Out() const { return ReadFile(m_out); }
+    std::string Log() const { return ReadFile(m_err); }
+    void Signal(int signal) const { ::kill(m_pid, signal); }
+
+    // How often `text` stands in the event log.
+    int Count(const std::string& text) const {
+        const std::string log = Log();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
+    bool WaitFor(const std::string& text, int times = 1) const {
+        return probe::WaitUntil([&] { return Count(text) >= times; }, std::chrono::seconds(30));
+    }
+
+    // The exit code, or -1 when it did not end within the deadline (or ended by a signal).
+    int WaitForExit() {
+        int status = 0;
+        if (!probe::WaitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, std::chrono::seconds(30)))
+            return -1;
+        m_status = status;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// The process ids the log names in its start lines for `session`.
+std::vector<long> StartedPids(const std::string& log, const std::string& session) {
+    std::vector<long> pids;
+    const std::regex started(session + R"(: started, process (\d+): )");
+    for (std::sregex_iterator it(log.begin(), log.end(), started), end; it != end; ++it)
+        pids.push_back(std::stol((*it)[1]));
+    return pids;
+}
+
+bool Gone(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH && ::kill(-static_cast<pid_t>(pid), 0) != 0;
+}
+
+std::string Section(int index, const std::string& name, int autoRestart, const std::string& file) {
+    return "[SESSION" + std::to_string(index) + "]\r\nSESSION_NAME=" + name + "\r\nAUTO_RESTART=" +
+           std::to_string(autoRestart) + "\r\nAPP_FILENAME=" + file + "\r\nAPP_COMMAND_LINE_BASIC=" + kSwitches + "\r\n";
+}
+
+// The stand-in server with settings of its own: `env` is put before it.
+std::string ServerScript(const std::string& path, const std::string& env) {
+    WriteFile(path, "#!/bin/sh\n" + env + " exec " + kServer + " \"$@\"\n", std::filesystem::perms::owner_all);
+    return path;
+}
+// One that exits with code 3 after 100 ms.
+std::string QuitterScript(const ScratchDir& dir) {
+    return ServerScript(dir.Path("quitter.sh"), "SKIRMORA_EXIT_AFTER_MS=100:3");
+}
+
+class TarnwickdTest : public ::testing::Test {
+protected:
+    probe::ScopedEnv noJournal{"JOURNAL_STREAM", ""};
+    ScratchDir dir;
+};
+
+} // namespace
+
+TEST_F(TarnwickdTest, StartsOnlyAutomaticSessionsRestartsWhatEndsAndNeverWrites) {
+    const std::string game = dir.Path("game");
+    std::filesystem::create_directory(game);
+    const std::string ini = Section(1, "alpha", 1, QuitterScript(dir)) + Section(2, "beta", 0, kServer) +
+                            "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n";
+    WriteFile(game + "/tarnwick.ini", ini);
+    Tarnwickd daemon(dir, {"-C", "game"});
+    ASSERT_GT(daemon.Pid(), 0);
+
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): started", 2)) << daemon.Log();
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+    const std::string log = daemon.Log();
+
+    // Every line is stamped; the end of the first run is logged once, with why, before the restart.
+    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d [^\n]*\n)");
+    const std::regex anyLine(R"([^\n]*\n)");
+    for (std::sregex_iterator it(log.begin(), log.end(), anyLine), end; it != end; ++it)
+        EXPECT_TRUE(std::regex_match(it->str(), line)) << it->str();
+    const std::string ended = "session 1 (alpha): ended after 0.";
+    const auto firstEnd = log.find(ended);
+    ASSERT_NE(firstEnd, std::string::npos) << log;
+    EXPECT_NE(log.find(", exit code 3: Skirmora dedicated server: session \"alpha\"", firstEnd), std::string::npos);
+    EXPECT_LT(firstEnd, log.find("session 1 (alpha): started", log.find("session 1 (alpha): started") + 1));
+    EXPECT_EQ(daemon.Count("session 2 (beta): automatic restart is off (AUTO_RESTART=0): left alone"), 1) << log;
+    EXPECT_EQ(daemon.Count("session 2 (beta): started"), 0);
+    EXPECT_TRUE(std::filesystem::exists(game + "/tarnwick-session1.log"));
+    EXPECT_FALSE(std::filesystem::exists(game + "/tarnwick-session2.log"));
+    EXPECT_EQ(ReadFile(game + "/tarnwick.ini"), ini);
+    EXPECT_EQ(daemon.Count("shutting down"), 1);
+    for (long pid : StartedPids(log, "session 1 \\(alpha\\)"))
+        EXPECT_TRUE(Gone(pid)) << pid;
+}
+
+TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
+    const std::string quitter = QuitterScript(dir);
+    auto writeIni = [&](const std::string& file1, const std::string& name2) {
+        WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, file1) + Section(2, name2, 1, quitter) +
+                                                "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    };
+    writeIni(dir.Path("missing.exe"), "beta");
+    Tarnwickd daemon(dir, {});
+
+    // Session 2's server ends at every tick, so its starts count the ticks.
+    ASSERT_TRUE(daemon.WaitFor("session 2 (beta): started", 3)) << daemon.Log();
+    EXPECT_EQ(daemon.Count("session 1 (alpha): could not start: Can not open file: " + dir.Path("missing.exe") + "."),
+              1)
+        << daemon.Log();
+
+    // Session 1's server gets a child of its own, and both ignore SIGTERM.
+    writeIni(ServerScript(dir.Path("forker.sh"), "SKIRMORA_FORK_CHILD=1"), "gamma");
+    daemon.Signal(SIGHUP);
+    ASSERT_TRUE(daemon.WaitFor("reloaded tarnwick.ini"));
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): started"));
+    ASSERT_TRUE(daemon.WaitFor("session 2 (gamma): started")) << daemon.Log();
+    EXPECT_TRUE(daemon.WaitFor("/gamename gamma"));
+
+    // A second reload leaves the running server alone.
+    const std::vector<long> alpha = StartedPids(daemon.Log(), "session 1 \\(alpha\\)");
+    ASSERT_EQ(alpha.size(), 1u);
+    daemon.Signal(SIGHUP);
+    ASSERT_TRUE(daemon.WaitFor("reloaded tarnwick.ini", 2));
+    ASSERT_TRUE(daemon.WaitFor("session 2 (gamma): started", daemon.Count("session 2 (gamma): started") + 1));
+    EXPECT_EQ(daemon.Count("session 1 (alpha): started"), 1);
+    EXPECT_TRUE(probe::IsAlive(alpha.front()));
+    std::vector<long> children = probe::ChildrenOf(alpha.front());
+
+    daemon.Signal(SIGTERM);
+    daemon.Signal(SIGTERM); // a second one during the shutdown changes nothing
+    EXPECT_EQ(daemon.WaitForExit(), 0) << daemon.Log();
+    const std::string log = daemon.Log();
+    EXPECT_EQ(daemon.Count("shutting down"), 1);
+    EXPECT_NE(log.find("session 1 (alpha): stopped after "), std::string::npos) << log;
+    for (const char* session : {"session 1 \\(alpha\\)", "session 2 \\(beta\\)", "session 2 \\(gamma\\)"}) {
+        for (long pid : StartedPids(log, session))
+            EXPECT_TRUE(probe::WaitUntil([pid] { return Gone(pid); })) << pid;
+    }
+    for (long child : children)
+        EXPECT_TRUE(probe::WaitUntil([child] { return Gone(child); })) << child;
+}
+
+TEST_F(TarnwickdTest, CommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: tarnwickd [-C DIR]", ""},
+        {{"--version"}, 0, "tarnwickd ", ""},
+        {{"--bogus"}, 2, "", "tarnwickd: unknown option '--bogus'\nTry 'tarnwickd --help' for more information.\n"},
+        {{"-C", dir.Path("nowhere")}, 1, "", "tarnwickd: cannot work in " + dir.Path("nowhere")},
+    };
+    for (const auto& c : cases) {
+        Tarnwickd run(dir, c.args);
+        EXPECT_EQ(run.WaitForExit(), c.exitCode) << c.args.front();
+        EXPECT_EQ(run.Out().rfind(c.out, 0), 0u) << run.Out();
+        EXPECT_EQ(run.Log().rfind(c.err, 0), 0u) << run.Log();
+    }
+}
+
+TEST(Tarnwickd, LinksNoQt) {
+    FILE* ldd = ::popen(("ldd " + std::string(TARNWICKD_BINARY)).c_str(), "r");
+    ASSERT_NE(ldd, nullptr);
+    std::string libraries;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, ldd) != nullptr)
+        libraries += buffer;
+    ASSERT_EQ(::pclose(ldd), 0);
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
