@@ -26,7 +26,6 @@ void AddOnDiscovery(benchmark::State& state) {
             break;
         }
     }
-    state.counters["files"] = kAddOnDirectories;
 }
 
 // A prepared record of session 2 whose INI file goes to a scratch directory, the current one meanwhile.
@@ -83,7 +82,7 @@ BENCHMARK(StartWithSave)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(SaveOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+    ->MinTime(0.5);
+BENCHMARK(SaveOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -59,7 +59,7 @@ void OnStart(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OnStart)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(OnStart)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

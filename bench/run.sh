@@ -1,131 +1,183 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench and prints every figure, with the ratio measured in the same run
-# where a figure is compared with something. Never run by ./test.sh.
+# Builds the benchmarks in build-bench and prints one table: each figure, its yardstick measured in the
+# same run, the ratio, the target and whether it is met. Never run by ./test.sh.
 #
-#   bench/run.sh                 everything (about three minutes, one of them the idle measurement)
-#   IDLE_SECONDS=20 bench/run.sh a shorter idle measurement
+#   bench/run.sh                  everything (five to ten minutes, one of them the idle measurement)
+#   ROUNDS=31 bench/run.sh        more rounds of the whole-program runs (default 21, at least 15)
+#   REPETITIONS=15 bench/run.sh   more repetitions of the in-process figures (default 9)
+#   IDLE_SECONDS=20 bench/run.sh  a shorter idle measurement (default 60 one-second ticks)
+#   CALLGRIND=1 bench/run.sh      also count the instructions of each start-up (valgrind; slow but steady)
 #
-# Needs Google Benchmark, hyperfine and GNU time besides the build's own packages; as root it installs
-# what is missing. Run it on a quiet machine: other load shows up in every figure.
+# Needs Google Benchmark besides the build's own packages; as root it installs what is
+# missing. Whole programs are run in turn, round after round (bench_alternate), and the in-process figures
+# with their repetitions interleaved at random, so other load on the machine falls on yardstick and
+# figure alike. It still shows in the absolute times, the disk-bound ones most.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARNWICK_EXTRA_PACKAGES="libbenchmark-dev hyperfine time" bash scripts/deps.sh
+extra="libbenchmark-dev"
+[ "${CALLGRIND:-0}" = 1 ] && extra="$extra valgrind"
+TARNWICK_EXTRA_PACKAGES="$extra" bash scripts/deps.sh
 
+rounds=${ROUNDS:-21}
+repetitions=${REPETITIONS:-9}
 jobs=${BENCH_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target bench_core bench_gui_start bench_discovery_once minimal_tabs_dialog tarnwick \
-    skirmora-server >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF "${launcher[@]}" >/dev/null
+targets=(bench_core bench_gui_start bench_discovery_once bench_alternate bench_tick_floor bench_layout_dump
+         minimal_tabs_dialog same_controls_dialog tarnwick skirmora-server)
+cmake --build "$build" -j"$jobs" --target "${targets[@]}" >/dev/null
 
+case "$PWD" in *' '*)
+    echo "bench/run.sh: the checkout's path must not hold blanks (commands are split at blanks)" >&2
+    exit 1
+    ;;
+esac
+bin=$PWD/$build/bench
 tarnwick=$PWD/$build/src/tarnwick
-dialog=$PWD/$build/bench/minimal_tabs_dialog
 server=$PWD/$build/tools/skirmora-server
 help_file=$PWD/src/res/PC\ RivOdoz\ Help.rtf
 
 # Scratch files stay on the build's disk, not on a RAM disk: saving settings costs what it costs a user.
 work=$(mktemp -d "$PWD/$build/run-XXXXXX")
 idle_pid=
+floor_pid=
 cleanup() {
-    if [ -n "$idle_pid" ]; then
-        kill -TERM "$idle_pid" 2>/dev/null || true
-        wait "$idle_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in $idle_pid $floor_pid; do
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-summary=()
-# ratio NAME VALUE BASE LIMIT: prints VALUE/BASE and whether it stays within LIMIT.
-ratio() {
-    awk -v name="$1" -v a="$2" -v b="$3" -v limit="$4" 'BEGIN {
-        r = a / b
-        printf "%-54s %10.2f    target <= %s: %s\n", name, r, limit, (r <= limit ? "met" : "NOT met")
-    }'
+# The table: one row per figure, printed at the end.
+table=()
+# Numbers with three significant digits, without exponents.
+awk_num='function num(v) { return v >= 100 ? sprintf("%.0f", v) : sprintf("%.3g", v) }'
+# row FIGURE VALUE UNIT YARDSTICK RATIO LIMIT: a figure set against its yardstick, met when RATIO <= LIMIT.
+row() {
+    table+=("$(awk -v f="$1" -v v="$2" -v u="$3" -v y="$4" -v r="$5" -v l="$6" "$awk_num"'
+    BEGIN { printf "| %s | %s %s | %s | %.2f × | ≤ %s × | %s |", f, num(v), u, y, r, l, (r <= l + 0 ? "met" : "**not met**") }')")
 }
-# item NAME VALUE UNIT: one figure of the summary.
-item() { summary+=("$(printf '%-54s %10.2f %s' "$1" "$2" "$3")"); }
-in_ms() { awk -v s="$1" 'BEGIN { print s * 1000 }'; }
-# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds)
-mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
+# absolute FIGURE VALUE UNIT LIMIT [YARDSTICK RATIO]: a figure whose target is a bound of its own (VALUE < LIMIT);
+# a yardstick, when given, is shown for comparison.
+absolute() {
+    table+=("$(awk -v f="$1" -v v="$2" -v u="$3" -v l="$4" -v y="${5:-—}" -v r="${6:-}" "$awk_num"'
+    BEGIN { printf "| %s | %s %s | %s | %s | < %s %s | %s |", f, num(v), u, y, (r == "" ? "—" : sprintf("%.2f ×", r)), l, u,
+        (v < l + 0 ? "met" : "**not met**") }')")
+}
+unmeasured() { table+=("| $1 | not measured: $2 | — | — | $3 | — |"); }
+fmt() { awk -v v="$1" -v u="$2" "$awk_num"' BEGIN { printf "%s %s", num(v), u }'; }
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 echo "== Machine: $(nproc) cores, $(uname -sr), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# --- Start: in process, repetitions interleaved at random, medians --------------------------------------
 echo
-echo "== In-process figures (Google Benchmark)"
-# Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,... with the name quoted.
-figure() { awk -F, -v name="$2" 'index($1, "\"" name) == 1 { print $3; exit }' "$1"; }
+echo "== Start, in process (Google Benchmark, $repetitions repetitions interleaved at random, medians)"
 filter_notice() { grep -v 'built as DEBUG' >&2; }
-BENCH_TMPDIR=$work "$build/bench/bench_core" --benchmark_out="$work/core.csv" --benchmark_out_format=csv \
-    2> >(filter_notice)
+# Google Benchmark's CSV: name,iterations,real_time,cpu_time,... with the name quoted.
+median() { awk -F, -v name="$2" 'index($1, "\"" name) == 1 && $1 ~ /_median"$/ { print $3; exit }' "$1"; }
+gbench() {
+    local program=$1 csv=$2
+    shift 2
+    BENCH_TMPDIR=$work "$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv "$@" \
+        2> >(filter_notice)
+}
+gbench "$bin/bench_core" "$work/core.csv"
 echo
-BENCH_TMPDIR=$work QT_QPA_PLATFORM=offscreen "$build/bench/bench_gui_start" --benchmark_out="$work/gui.csv" \
-    --benchmark_out_format=csv 2> >(filter_notice)
-discovery_ms=$(figure "$work/core.csv" "AddOnDiscovery/")
+QT_QPA_PLATFORM=offscreen gbench "$bin/bench_gui_start" "$work/gui.csv"
+
 for csv in gui core; do
-    spawn_us=$(figure "$work/$csv.csv" "BareSpawn/")
+    spawn_us=$(median "$work/$csv.csv" "BareSpawn/")
+    floor_us=$(median "$work/$csv.csv" "DurableSaveAndSpawn/")
     if [ "$csv" = gui ]; then
-        what="OnStart"
-        changed_us=$(figure "$work/gui.csv" "OnStart/changed:1/")
-        same_us=$(figure "$work/gui.csv" "OnStart/changed:0/")
+        what="Start (OnStart to server running)"
+        changed_us=$(median "$work/gui.csv" "OnStart/changed:1/")
+        same_us=$(median "$work/gui.csv" "OnStart/changed:0/")
     else
         what="Record save + StartApp"
-        changed_us=$(figure "$work/core.csv" "StartWithSave/changed:1/")
-        same_us=$(figure "$work/core.csv" "StartWithSave/changed:0/")
+        changed_us=$(median "$work/core.csv" "StartWithSave/changed:1/")
+        same_us=$(median "$work/core.csv" "StartWithSave/changed:0/")
     fi
-    item "$what, a setting changed" "$changed_us" us
-    item "$what, same settings" "$same_us" us
-    item "Bare spawn of the stand-in (same run)" "$spawn_us" us
-    summary+=("$(ratio "$what (setting changed) / bare spawn" "$changed_us" "$spawn_us" 3)")
-    summary+=("$(ratio "$what (same settings) / bare spawn" "$same_us" "$spawn_us" 3)")
+    row "$what, a setting changed" "$changed_us" µs "durable save + spawn, $(fmt "$floor_us" µs)" \
+        "$(ratio_of "$changed_us" "$floor_us")" 1.2
+    row "$what, same settings" "$same_us" µs "bare spawn, $(fmt "$spawn_us" µs)" "$(ratio_of "$same_us" "$spawn_us")" 2
 done
-item 'INI save alone, file rewritten' "$(figure "$work/core.csv" "SaveOnly/")" us
 
+# --- Add-on discovery against cat of the same files, whole processes in turn ----------------------------
 echo
-echo "== Add-on discovery over 1000 directories x 10 records, against cat of the same files (hyperfine)"
-"$build/bench/bench_discovery_once" make "$work/addons" 1000 10
+echo "== Add-on discovery over 1000 directories x 10 records, against cat of the same files ($rounds rounds in turn)"
+"$bin/bench_discovery_once" make "$work/addons" 1000 10
 files=$(printf '%s ' "$work"/addons/AddOn/*/mapinfo.txt)
-hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/discovery.csv" \
-    --command-name "discovery (process)" "$build/bench/bench_discovery_once $work/addons" \
-    --command-name "cat (process)" "cat $files"
-discovery_s=$(mean_of "$work/discovery.csv" 1)
-cat_s=$(mean_of "$work/discovery.csv" 2)
-item 'Add-on discovery, in process' "$discovery_ms" ms
-item 'Add-on discovery, whole process' "$(in_ms "$discovery_s")" ms
-item 'cat of the same files, whole process' "$(in_ms "$cat_s")" ms
-summary+=("$(ratio 'Discovery / cat (whole processes)' "$discovery_s" "$cat_s" 2)")
+"$bin/bench_alternate" "$rounds" "cat=/bin/cat $files" "discovery=$bin/bench_discovery_once $work/addons" \
+    | tee "$work/discovery.txt"
+# bench_alternate: NAME wall_ms cpu_ms peak_kib wall_ratio cpu_ratio peak_ratio runs (ratios to the first)
+field() { awk -v name="$2" -v col="$3" '$1 == name { print $col }' "$1"; }
+row "Add-on discovery (whole process)" "$(field "$work/discovery.txt" discovery 2)" ms \
+    "cat of the same files, $(fmt "$(field "$work/discovery.txt" cat 2)" ms)" "$(field "$work/discovery.txt" discovery 5)" 1.0
+in_process_ms=$(median "$work/core.csv" "AddOnDiscovery/")
 
+# --- Start-up to the first painted window, against two yardsticks, whole processes in turn --------------
 echo
-echo "== Start-up to the first painted window, offscreen (hyperfine, GNU time)"
-mkdir -p "$work/startup"
+echo "== Start-up to the first painted window, offscreen, against the yardsticks ($rounds rounds in turn)"
+mkdir -p "$work/startup" "$work/layout"
 cp "$help_file" "$work/startup/"
+cp "$help_file" "$work/layout/"
+# The same-controls yardstick must show what Tarnwick shows, control for control.
+layout_note="same controls, places and texts as Tarnwick's first window"
+(cd "$work/layout" && QT_QPA_PLATFORM=offscreen "$bin/bench_layout_dump" 2>/dev/null | sort >"$work/layout-tarnwick.txt")
+(cd "$work/layout" && QT_QPA_PLATFORM=offscreen "$bin/same_controls_dialog" --dump 2>/dev/null | sort >"$work/layout-yardstick.txt")
+if ! diff "$work/layout-tarnwick.txt" "$work/layout-yardstick.txt" >"$work/layout.diff"; then
+    layout_note="WARNING: the yardstick no longer matches Tarnwick's window (< Tarnwick, > yardstick):"
+    echo "$layout_note" >&2
+    cat "$work/layout.diff" >&2
+fi
+echo "Yardstick: $layout_note"
 (
     cd "$work/startup"
     export QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1
-    hyperfine -N --warmup 3 --min-runs 30 --export-csv "$work/startup.csv" \
-        --command-name tarnwick "$tarnwick" --command-name "three-tab dialog" "$dialog" \
-        2> >(grep -v 'XDG_RUNTIME_DIR\|does not support' >&2)
-)
-# Peak resident memory: the median of several runs, in KiB.
-peak_rss() {
-    local runs=()
-    for _ in 1 2 3 4 5 6 7; do
-        runs+=("$(cd "$work/startup" && QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1 \
-            /usr/bin/time -f '%M' "$1" 2>&1 >/dev/null | tail -n 1)")
-    done
-    printf '%s\n' "${runs[@]}" | sort -n | sed -n 4p
-}
-rss_tarnwick=$(peak_rss "$tarnwick")
-rss_dialog=$(peak_rss "$dialog")
-startup_s=$(mean_of "$work/startup.csv" 1)
-dialog_s=$(mean_of "$work/startup.csv" 2)
-item 'Tarnwick start-up to painted' "$(in_ms "$startup_s")" ms
-item 'Three-tab dialog start-up to painted' "$(in_ms "$dialog_s")" ms
-summary+=("$(ratio 'Start-up time: Tarnwick / three-tab dialog' "$startup_s" "$dialog_s" 1.3)")
-item 'Tarnwick peak resident memory' "$rss_tarnwick" KiB
-item 'Three-tab dialog peak resident memory' "$rss_dialog" KiB
-summary+=("$(ratio 'Peak memory: Tarnwick / three-tab dialog' "$rss_tarnwick" "$rss_dialog" 1.3)")
+    "$bin/bench_alternate" "$rounds" "tarnwick=$tarnwick" "same-controls=$bin/same_controls_dialog" \
+        "three-tab=$bin/minimal_tabs_dialog"
+) | tee "$work/startup.txt"
+s=$work/startup.txt
+# Ratios are the medians of each round's ratio, so the compared runs are seconds apart.
+inverse() { awk -v r="$1" 'BEGIN { print 1 / r }'; }
+for yardstick in same-controls three-tab; do
+    if [ "$yardstick" = same-controls ]; then name="same-controls dialog" limit=1.0; else name="three-tab dialog" limit=1.3; fi
+    row "Start-up to first paint, wall time" "$(field "$s" tarnwick 2)" ms "$name, $(fmt "$(field "$s" $yardstick 2)" ms)" \
+        "$(inverse "$(field "$s" $yardstick 5)")" $limit
+    row "Start-up to first paint, processor time" "$(field "$s" tarnwick 3)" ms \
+        "$name, $(fmt "$(field "$s" $yardstick 3)" ms)" "$(inverse "$(field "$s" $yardstick 6)")" $limit
+done
+row "Peak resident memory at start-up" "$(field "$s" tarnwick 4)" KiB \
+    "same-controls dialog, $(fmt "$(field "$s" same-controls 4)" KiB)" "$(inverse "$(field "$s" same-controls 7)")" 1.05
+peak_three_tab=$(inverse "$(field "$s" three-tab 7)")
 
+instructions=
+if [ "${CALLGRIND:-0}" = 1 ]; then
+    echo
+    echo "== Instructions from exec to exit (callgrind; the same on a busy machine)"
+    count() {
+        (cd "$work/startup" && QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1 \
+            valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null) |
+            awk '/Collected/ { print $NF }'
+    }
+    i_tarnwick=$(count "$tarnwick")
+    i_same=$(count "$bin/same_controls_dialog")
+    i_tabs=$(count "$bin/minimal_tabs_dialog")
+    instructions=$(awk -v t="$i_tarnwick" -v s="$i_same" -v d="$i_tabs" 'BEGIN {
+        printf "instructions: Tarnwick %.1f M, same-controls %.1f M (%.2f ×), three-tab %.1f M (%.2f ×)",
+            t / 1e6, s / 1e6, t / s, d / 1e6, t / d }')
+    echo "$instructions"
+fi
+
+# --- Idle: Tarnwick supervising two running servers ----------------------------------------------------
 echo
 seconds=${IDLE_SECONDS:-60}
 echo "== Idle cost: Tarnwick supervising two running servers for ${seconds}s with APP_CHECK_TIME=1"
@@ -162,25 +214,41 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 if [ "$servers" -lt 2 ]; then
-    summary+=("Idle cost: not measured, the automatic restart did not start both servers within 15 s")
+    unmeasured "Idle processor time per tick, two servers" "both servers did not start within 15 s" "< 0.1 ms"
 else
+    # The floor runs over the same seconds, so the machine's load falls on both alike.
+    "$bin/bench_tick_floor" &
+    floor_pid=$!
     sleep 2 # the start-up and the first launches are not idle time
     before_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
     before=$(cpu_ns "$idle_pid")
+    floor_before=$(cpu_ns "$floor_pid")
     sleep "$seconds"
     after=$(cpu_ns "$idle_pid")
+    floor_after=$(cpu_ns "$floor_pid")
     after_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
+    kill -TERM "$floor_pid"
+    wait "$floor_pid" || true
+    floor_pid=
     [ "$before_servers" = "$after_servers" ] || echo "warning: the servers changed during the measurement" >&2
-    summary+=("$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN {
-        printf "%-54s %10.2f ms over %d ticks\n", "Tarnwick processor time, idle", ns / 1e6, n
-        per = ns / 1e6 / n
-        printf "%-54s %10.3f ms  target < 1 ms: %s", "Processor time per tick", per, (per < 1 ? "met" : "NOT met")
-    }')")
+    per_tick=$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN { print ns / 1e6 / n }')
+    floor_tick=$(awk -v ns=$((floor_after - floor_before)) -v n="$seconds" 'BEGIN { print ns / 1e6 / n }')
+    echo "processor time per tick: Tarnwick $(fmt "$per_tick" ms), a bare poll loop $(fmt "$floor_tick" ms)"
+    absolute "Idle processor time per tick, two servers" "$per_tick" ms 0.1 \
+        "bare poll loop, $(fmt "$floor_tick" ms)" "$(ratio_of "$per_tick" "$floor_tick")"
 fi
 kill -TERM "$idle_pid" 2>/dev/null || true
 wait "$idle_pid" 2>/dev/null || true
 idle_pid=
 
+# --- The table ------------------------------------------------------------------------------------------
 echo
-echo "== Summary ($(nproc) cores, $(date -u '+%Y-%m-%d'))"
-printf '%s\n' "${summary[@]}"
+echo "== Summary: $(nproc) cores, $(date -u '+%Y-%m-%d'), load $(cut -d' ' -f1-3 /proc/loadavg); medians"
+echo "| Figure | Value | Yardstick (same run) | Ratio | Target | Met |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${table[@]}"
+echo
+echo "Peak memory at start-up against the three-tab dialog: $(fmt "$peak_three_tab" ×)."
+[ -n "$instructions" ] && echo "Start-up $instructions."
+echo "Add-on discovery in process: $(fmt "$in_process_ms" ms)."
+echo "Same-controls yardstick: $layout_note."

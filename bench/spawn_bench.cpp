@@ -34,4 +34,4 @@ void BareSpawn(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BareSpawn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BareSpawn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
