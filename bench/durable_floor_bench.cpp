@@ -1,7 +1,8 @@
 // The floor of a Start with a changed setting: what any program must do to keep the settings safe and
 // then launch the server. The record's INI bytes are written to a temporary file, flushed, renamed over
 // the old file and the directory flushed, with plain system calls; then the same stand-in is launched
-// as in spawn_bench.cpp. Linked into each benchmark program that compares with it.
+// as in spawn_bench.cpp, its output going to the session's log. Linked into each benchmark program that
+// compares with it.
 
 #include "BenchDirectory.h"
 #include "BenchSession.h"
@@ -55,6 +56,7 @@ void DurableSaveAndSpawn(benchmark::State& state) {
         return;
     }
     const std::vector<std::string> words = platform::SplitArguments(s.BuildCommandLine(false));
+    const std::string log = s.GetLogPath();
     const QuietChildren quiet;
     for (auto _ : state) {
         if (!DurableReplace(dir.Path(), path, bytes)) {
@@ -63,7 +65,7 @@ void DurableSaveAndSpawn(benchmark::State& state) {
         }
         platform::ProcessRecord record;
         std::string error;
-        if (!platform::SpawnProcess(TARNWICK_STANDIN_SERVER, words, dir.Path(), record, error)) {
+        if (!platform::SpawnProcess(TARNWICK_STANDIN_SERVER, words, dir.Path(), record, error, log)) {
             state.SkipWithError(error.c_str());
             break;
         }
