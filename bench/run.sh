@@ -28,7 +28,13 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF "${launcher[@]}" >/dev/null
 targets=(bench_core bench_gui_start bench_discovery_once bench_alternate bench_tick_floor bench_layout_dump
          minimal_tabs_dialog same_controls_dialog tarnwick skirmora-server)
+# The supervisor without a display, where this tree has it.
+daemon=
+if cmake --build "$build" --target help 2>/dev/null | grep -qw tarnwickd; then
+    targets+=(tarnwickd)
+fi
 cmake --build "$build" -j"$jobs" --target "${targets[@]}" >/dev/null
+[[ " ${targets[*]} " == *" tarnwickd "* ]] && daemon=$(find "$PWD/$build" -name tarnwickd -type f -perm -u+x | head -n 1)
 
 case "$PWD" in *' '*)
     echo "bench/run.sh: the checkout's path must not hold blanks (commands are split at blanks)" >&2
@@ -43,10 +49,11 @@ help_file=$PWD/src/res/PC\ RivOdoz\ Help.rtf
 # Scratch files stay on the build's disk, not on a RAM disk: saving settings costs what it costs a user.
 work=$(mktemp -d "$PWD/$build/run-XXXXXX")
 idle_pid=
+daemon_pid=
 floor_pid=
 cleanup() {
     local pid
-    for pid in $idle_pid $floor_pid; do
+    for pid in $idle_pid $daemon_pid $floor_pid; do
         kill -TERM "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -63,12 +70,15 @@ row() {
     table+=("$(awk -v f="$1" -v v="$2" -v u="$3" -v y="$4" -v r="$5" -v l="$6" "$awk_num"'
     BEGIN { printf "| %s | %s %s | %s | %.2f × | ≤ %s × | %s |", f, num(v), u, y, r, l, (r <= l + 0 ? "met" : "**not met**") }')")
 }
-# absolute FIGURE VALUE UNIT LIMIT [YARDSTICK RATIO]: a figure whose target is a bound of its own (VALUE < LIMIT);
-# a yardstick, when given, is shown for comparison.
+# absolute FIGURE VALUE UNIT LIMIT [YARDSTICK RATIO [CMP]]: a figure whose target is a bound of its own,
+# VALUE < LIMIT (or <= with CMP "<="); a yardstick, when given, is shown for comparison.
 absolute() {
-    table+=("$(awk -v f="$1" -v v="$2" -v u="$3" -v l="$4" -v y="${5:-—}" -v r="${6:-}" "$awk_num"'
-    BEGIN { printf "| %s | %s %s | %s | %s | < %s %s | %s |", f, num(v), u, y, (r == "" ? "—" : sprintf("%.2f ×", r)), l, u,
-        (v < l + 0 ? "met" : "**not met**") }')")
+    table+=("$(awk -v f="$1" -v v="$2" -v u="$3" -v l="$4" -v y="${5:-—}" -v r="${6:-}" -v c="${7:-<}" "$awk_num"'
+    BEGIN {
+        ok = c == "<" ? v < l + 0 : v <= l + 0
+        printf "| %s | %s %s | %s | %s | %s %s %s | %s |", f, num(v), u, y, (r == "" ? "—" : sprintf("%.2f ×", r)),
+            (c == "<" ? "<" : "≤"), l, u, (ok ? "met" : "**not met**")
+    }')")
 }
 unmeasured() { table+=("| $1 | not measured: $2 | — | — | $3 | — |"); }
 fmt() { awk -v v="$1" -v u="$2" "$awk_num"' BEGIN { printf "%s %s", num(v), u }'; }
@@ -177,28 +187,38 @@ if [ "${CALLGRIND:-0}" = 1 ]; then
     echo "$instructions"
 fi
 
-# --- Idle: Tarnwick supervising two running servers ----------------------------------------------------
+# --- Idle: the window and tarnwickd supervising two running servers each ----------------------------------
 echo
 seconds=${IDLE_SECONDS:-60}
-echo "== Idle cost: Tarnwick supervising two running servers for ${seconds}s with APP_CHECK_TIME=1"
-mkdir -p "$work/idle"
-cp "$help_file" "$work/idle/"
-cat >"$work/idle/tarnwick.ini" <<EOF
+supervisors=(tarnwick)
+[ -n "$daemon" ] && supervisors+=(tarnwickd)
+echo "== Idle cost: ${supervisors[*]} supervising two running servers each for ${seconds}s with APP_CHECK_TIME=1"
+# A directory of its own for each supervisor: each takes the directory's lock.
+for who in "${supervisors[@]}"; do
+    dir=$work/idle-$who
+    mkdir -p "$dir"
+    cp "$help_file" "$dir/"
+    cat >"$dir/tarnwick.ini" <<EOF
 [SYSTEM]
 APP_CHECK_TIME=1
 [SESSION1]
 APP_FILENAME=$server
-APP_WORKING_DIR=$work/idle
+APP_WORKING_DIR=$dir
 SESSION_NAME=Idle1
 AUTO_RESTART=1
 [SESSION2]
 APP_FILENAME=$server
-APP_WORKING_DIR=$work/idle
+APP_WORKING_DIR=$dir
 SESSION_NAME=Idle2
 AUTO_RESTART=1
 EOF
-(cd "$work/idle" && QT_QPA_PLATFORM=offscreen exec "$tarnwick" >/dev/null 2>&1) &
+done
+(cd "$work/idle-tarnwick" && QT_QPA_PLATFORM=offscreen exec "$tarnwick" >/dev/null 2>&1) &
 idle_pid=$!
+if [ -n "$daemon" ]; then
+    "$daemon" -C "$work/idle-tarnwickd" 2>"$work/tarnwickd.log" &
+    daemon_pid=$!
+fi
 # Processor time of every thread of the process, in nanoseconds.
 cpu_ns() {
     local total=0 t
@@ -207,39 +227,80 @@ cpu_ns() {
     done
     echo "$total"
 }
-servers=0
-for _ in $(seq 150); do
-    servers=$(pgrep -P "$idle_pid" | wc -l || true)
-    [ "$servers" -ge 2 ] && break
-    sleep 0.1
-done
-if [ "$servers" -lt 2 ]; then
-    unmeasured "Idle processor time per tick, two servers" "both servers did not start within 15 s" "< 0.1 ms"
+children() { pgrep -P "$1" | sort | tr '\n' ' '; }
+# Waits up to 15 s for two servers under PID.
+two_servers() {
+    local n=0
+    for _ in $(seq 150); do
+        n=$(pgrep -P "$1" | wc -l || true)
+        [ "$n" -ge 2 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+measure=()
+if two_servers "$idle_pid"; then
+    measure+=(tarnwick)
 else
-    # The floor runs over the same seconds, so the machine's load falls on both alike.
+    unmeasured "Idle processor time per tick, window, two servers" "both servers did not start within 15 s" "< 0.1 ms"
+fi
+if [ -n "$daemon" ]; then
+    if two_servers "$daemon_pid"; then
+        measure+=(tarnwickd)
+    else
+        unmeasured "tarnwickd processor time per tick, two servers" "both servers did not start within 15 s" "< 0.05 ms"
+    fi
+fi
+daemon_peak=
+if [ ${#measure[@]} -gt 0 ]; then
+    # The floor runs over the same seconds, so the machine's load falls on all alike.
     "$bin/bench_tick_floor" &
     floor_pid=$!
     sleep 2 # the start-up and the first launches are not idle time
-    before_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
-    before=$(cpu_ns "$idle_pid")
-    floor_before=$(cpu_ns "$floor_pid")
+    declare -A pid_of=([tarnwick]=$idle_pid [tarnwickd]=$daemon_pid [floor]=$floor_pid)
+    declare -A before after servers_before
+    for who in "${measure[@]}" floor; do
+        before[$who]=$(cpu_ns "${pid_of[$who]}")
+        servers_before[$who]=$(children "${pid_of[$who]}")
+    done
     sleep "$seconds"
-    after=$(cpu_ns "$idle_pid")
-    floor_after=$(cpu_ns "$floor_pid")
-    after_servers=$(pgrep -P "$idle_pid" | sort | tr '\n' ' ')
+    for who in "${measure[@]}" floor; do
+        after[$who]=$(cpu_ns "${pid_of[$who]}")
+        [ "$who" = floor ] || [ "${servers_before[$who]}" = "$(children "${pid_of[$who]}")" ] ||
+            echo "warning: the servers of $who changed during the measurement" >&2
+    done
+    # Peak resident memory over the daemon's whole life so far: start-up, launches and ticks.
+    if [[ " ${measure[*]} " == *" tarnwickd "* ]]; then
+        daemon_peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$daemon_pid/status")
+    fi
     kill -TERM "$floor_pid"
     wait "$floor_pid" || true
     floor_pid=
-    [ "$before_servers" = "$after_servers" ] || echo "warning: the servers changed during the measurement" >&2
-    per_tick=$(awk -v ns=$((after - before)) -v n="$seconds" 'BEGIN { print ns / 1e6 / n }')
-    floor_tick=$(awk -v ns=$((floor_after - floor_before)) -v n="$seconds" 'BEGIN { print ns / 1e6 / n }')
-    echo "processor time per tick: Tarnwick $(fmt "$per_tick" ms), a bare poll loop $(fmt "$floor_tick" ms)"
-    absolute "Idle processor time per tick, two servers" "$per_tick" ms 0.1 \
-        "bare poll loop, $(fmt "$floor_tick" ms)" "$(ratio_of "$per_tick" "$floor_tick")"
+    per_tick() { awk -v ns=$((after[$1] - before[$1])) -v n="$seconds" 'BEGIN { print ns / 1e6 / n }'; }
+    floor_tick=$(per_tick floor)
+    for who in "${measure[@]}"; do
+        tick=$(per_tick "$who")
+        echo "processor time per tick: $who $(fmt "$tick" ms), a bare poll loop $(fmt "$floor_tick" ms)"
+        if [ "$who" = tarnwick ]; then
+            absolute "Idle processor time per tick, window, two servers" "$tick" ms 0.1 \
+                "bare poll loop, $(fmt "$floor_tick" ms)" "$(ratio_of "$tick" "$floor_tick")"
+        else
+            absolute "tarnwickd processor time per tick, two servers" "$tick" ms 0.05 \
+                "bare poll loop, $(fmt "$floor_tick" ms)" "$(ratio_of "$tick" "$floor_tick")"
+        fi
+    done
+    if [ -n "$daemon_peak" ]; then
+        echo "tarnwickd peak resident memory: $daemon_peak KiB"
+        absolute "tarnwickd peak resident memory" "$daemon_peak" KiB 3072 — "" "<="
+    fi
 fi
-kill -TERM "$idle_pid" 2>/dev/null || true
-wait "$idle_pid" 2>/dev/null || true
+for pid in $idle_pid $daemon_pid; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+done
 idle_pid=
+daemon_pid=
+[ -n "$daemon" ] || table+=("| tarnwickd | not built in this tree | — | — | ≤ 3 MiB peak, < 0.05 ms per tick | — |")
 
 # --- The table ------------------------------------------------------------------------------------------
 echo
