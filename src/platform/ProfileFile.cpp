@@ -130,20 +130,44 @@ ProfileFile ProfileFile::Load(const std::string& path, ReadStatus& status) {
     return ProfileFile(text);
 }
 
-std::size_t ProfileFile::FindSection(std::string_view section) const {
+const std::vector<ProfileFile::Name>& ProfileFile::GetNames() const {
+    if (m_names)
+        return *m_names;
+    std::vector<Name>& names = m_names.emplace();
+    std::size_t header = std::string::npos;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const std::optional<std::string_view> name = SectionName(m_lines[i].content);
-        if (name && EqualNoCase(*name, section))
-            return i;
+        const std::string_view content = m_lines[i].content;
+        // An empty name may not point into the line at all.
+        auto offset = [content](std::string_view name) {
+            return name.empty() ? 0 : static_cast<std::size_t>(name.data() - content.data());
+        };
+        if (const std::optional<std::string_view> name = SectionName(content)) {
+            header = i;
+            names.push_back({i, i, offset(*name), name->size()});
+        } else if (header != std::string::npos) {
+            if (const std::optional<KeyLine> line = ParseKeyLine(content))
+                names.push_back({i, header, offset(line->key), line->key.size()});
+        }
+    }
+    return names;
+}
+
+std::string_view ProfileFile::NameOf(const Name& name) const {
+    return std::string_view(m_lines[name.line].content).substr(name.start, name.length);
+}
+
+std::size_t ProfileFile::FindSection(std::string_view section) const {
+    for (const Name& name : GetNames()) {
+        if (name.header == name.line && EqualNoCase(NameOf(name), section))
+            return name.line;
     }
     return std::string::npos;
 }
 
 std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const {
-    for (std::size_t i = header + 1; i < m_lines.size() && !SectionName(m_lines[i].content); ++i) {
-        const std::optional<KeyLine> line = ParseKeyLine(m_lines[i].content);
-        if (line && EqualNoCase(line->key, key))
-            return i;
+    for (const Name& name : GetNames()) {
+        if (name.header == header && name.line != header && EqualNoCase(NameOf(name), key))
+            return name.line;
     }
     return std::string::npos;
 }
@@ -224,6 +248,7 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
         keyLine.append("=").append(value);
         m_lines.push_back({std::move(headerLine), end});
         m_lines.push_back({std::move(keyLine), end});
+        m_names.reset();
         return true;
     }
 
@@ -244,6 +269,7 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
         Terminate(m_lines[insertAt - 1], end);
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                    Line{std::string(key) + "=" + std::string(value), end});
+    m_names.reset();
     return true;
 }
 

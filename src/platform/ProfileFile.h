@@ -70,8 +70,20 @@ private:
     // Gives the last line, which has no line end, the end `end`.
     static void Terminate(Line& line, const std::string& end);
 
+    // The section headers and key lines in file order, each with where its name stands in its line. Built on
+    // the first look-up, so that a save setting every key of a section parses each line once, not once per
+    // key. Replacing a value keeps it valid (the name before the '=' stays where it is); adding lines clears it.
+    struct Name {
+        std::size_t line;
+        std::size_t header; // the line's own index for a header; its section's header for a key line
+        std::size_t start, length;
+    };
+    const std::vector<Name>& GetNames() const;
+    std::string_view NameOf(const Name& name) const;
+
     std::string m_bom; // a UTF-8 byte-order mark the file started with, kept as it was
     std::vector<Line> m_lines;
+    mutable std::optional<std::vector<Name>> m_names;
 };
 
 struct ProfileEdit {
