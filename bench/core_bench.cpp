@@ -1,8 +1,10 @@
 // In-process figures: add-on discovery, and the record's part of Start (save the INI file, then launch),
-// against a bare launch of the same stand-in server (spawn_bench.cpp).
+// each Start paired with its floor (StartYardsticks.h).
 
 #include "BenchDirectory.h"
 #include "BenchSession.h"
+#include "PairedRun.h"
+#include "StartYardsticks.h"
 #include "maps/AddOnDiscovery.h"
 #include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
@@ -39,27 +41,46 @@ struct SavedRecord {
     SavedRecord() { PrepareRecord(s, dir.Path()); }
 };
 
-// What Start costs from the record's side: the INI save, then the launch; stopping is not counted.
-// Argument 1: a setting changed since the last Start, so the file is rewritten and flushed to disk;
-// 0: the same settings again, which leaves the file alone.
+// What Start costs from the record's side: the INI save, then the launch, each run paired with its floor
+// (StartYardsticks.h) in the same iteration; stopping is not counted. Argument 1: a setting changed since
+// the last Start, so the file is replaced and flushed to disk, against a durable save of the same bytes
+// plus a bare launch; 0: the same settings again, which leaves the file alone, against a bare launch.
 void StartWithSave(benchmark::State& state) {
     SavedRecord record;
     CSessionSettings& s = record.s;
+    BareLaunch launch;
+    DurableSave save;
     const bool changed = state.range(0) != 0;
     int n = 0;
     const QuietChildren quiet;
-    for (auto _ : state) {
-        if (changed)
-            s.m_nSpawnInvincibility = ++n % 2;
+    std::string error;
+    auto start = [&] {
         s.SaveSettings();
         if (s.StartApp() != CSessionSettings::kStartLaunched) {
             state.SkipWithError("the stand-in did not start");
-            break;
+            return false;
         }
-        state.PauseTiming();
+        return true;
+    };
+    auto stop = [&] {
         s.StopApp();
-        state.ResumeTiming();
-    }
+        if (changed)
+            s.m_nSpawnInvincibility = ++n % 2;
+    };
+    auto floor = [&] {
+        if (changed && !save.Run()) {
+            state.SkipWithError("the durable save failed");
+            return false;
+        }
+        if (!launch.Run(error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        return true;
+    };
+    if (changed)
+        s.m_nSpawnInvincibility = ++n % 2;
+    RunPaired(state, start, stop, floor, [&] { launch.Stop(); });
 }
 
 // The INI save alone, to show how Start's time divides.
@@ -81,7 +102,7 @@ BENCHMARK(StartWithSave)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->MinTime(0.5);
 BENCHMARK(SaveOnly)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 

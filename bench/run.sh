@@ -88,15 +88,25 @@ echo "== Machine: $(nproc) cores, $(uname -sr), $(date -u '+%Y-%m-%d %H:%M UTC')
 
 # --- Start: in process, repetitions interleaved at random, medians --------------------------------------
 echo
-echo "== Start, in process (Google Benchmark, $repetitions repetitions interleaved at random, medians)"
+echo "== Start, in process, each run paired with its floor (Google Benchmark, $repetitions repetitions interleaved at random)"
 filter_notice() { grep -v 'built as DEBUG' >&2; }
-# Google Benchmark's CSV: name,iterations,real_time,cpu_time,... with the name quoted.
+# Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,...
+# with the name and the label quoted; one row per repetition, then the aggregates.
 median() { awk -F, -v name="$2" 'index($1, "\"" name) == 1 && $1 ~ /_median"$/ { print $3; exit }' "$1"; }
+middle() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# paired CSV NAME: a Start paired with its floor in each iteration (PairedRun.h); prints the medians over the
+# repetitions of the Start's time, the floor's time and their ratio.
+paired() {
+    local rows
+    rows=$(awk -F, -v name="$2" 'index($1, "\"" name) == 1 && $1 !~ /_(mean|median|stddev|cv)"$/ {
+        y = $8; gsub(/"|yardstick_us=/, "", y); print $3, y, $3 / y }' "$1")
+    echo "$(cut -d' ' -f1 <<<"$rows" | middle) $(cut -d' ' -f2 <<<"$rows" | middle) $(cut -d' ' -f3 <<<"$rows" | middle)"
+}
 gbench() {
     local program=$1 csv=$2
     shift 2
     BENCH_TMPDIR=$work "$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv "$@" \
+        --benchmark_display_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv "$@" \
         2> >(filter_notice)
 }
 gbench "$bin/bench_core" "$work/core.csv"
@@ -104,20 +114,11 @@ echo
 QT_QPA_PLATFORM=offscreen gbench "$bin/bench_gui_start" "$work/gui.csv"
 
 for csv in gui core; do
-    spawn_us=$(median "$work/$csv.csv" "BareSpawn/")
-    floor_us=$(median "$work/$csv.csv" "DurableSaveAndSpawn/")
-    if [ "$csv" = gui ]; then
-        what="Start (OnStart to server running)"
-        changed_us=$(median "$work/gui.csv" "OnStart/changed:1/")
-        same_us=$(median "$work/gui.csv" "OnStart/changed:0/")
-    else
-        what="Record save + StartApp"
-        changed_us=$(median "$work/core.csv" "StartWithSave/changed:1/")
-        same_us=$(median "$work/core.csv" "StartWithSave/changed:0/")
-    fi
-    row "$what, a setting changed" "$changed_us" µs "durable save + spawn, $(fmt "$floor_us" µs)" \
-        "$(ratio_of "$changed_us" "$floor_us")" 1.2
-    row "$what, same settings" "$same_us" µs "bare spawn, $(fmt "$spawn_us" µs)" "$(ratio_of "$same_us" "$spawn_us")" 2
+    if [ "$csv" = gui ]; then what="Start (OnStart to server running)" name=OnStart; else what="Record save + StartApp" name=StartWithSave; fi
+    read -r changed_us floor_us changed_ratio <<<"$(paired "$work/$csv.csv" "$name/changed:1/")"
+    read -r same_us spawn_us same_ratio <<<"$(paired "$work/$csv.csv" "$name/changed:0/")"
+    row "$what, a setting changed" "$changed_us" µs "durable save + launch, $(fmt "$floor_us" µs)" "$changed_ratio" 1.2
+    row "$what, same settings" "$same_us" µs "bare launch, $(fmt "$spawn_us" µs)" "$same_ratio" 2
 done
 
 # --- Add-on discovery against cat of the same files, whole processes in turn ----------------------------
