@@ -56,7 +56,7 @@ inline QString Describe(const QWidget& w) {
     if (auto* tabs = qobject_cast<const QTabWidget*>(&w)) {
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
-            titles << tabs->tabText(i);
+            titles << tabs->tabText(i) + (tabs->tabIcon(i).isNull() ? QString() : QStringLiteral(" +icon"));
         return titles.join(QLatin1Char('|'));
     }
     return {};

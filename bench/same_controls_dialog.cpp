@@ -1,7 +1,7 @@
 // The yardstick for Tarnwick's start-up: a plain Qt dialog, written straight with Qt widgets, that shows
-// what Tarnwick's first window shows: the same banner and icon, three tabs, and on the first tab the same
-// 67 controls at the same places and sizes, with the same texts, list items, ranges and checks (a fresh
-// directory's defaults). The places are the pixels Tarnwick gives them here (DejaVu Sans, offscreen);
+// what Tarnwick's first window shows: the same banner and icon, three tabs (the session tabs with their state
+// icons), and on the first tab the same 68 controls at the same places and sizes, with the same texts, list
+// items, ranges and checks (a fresh directory's defaults). The places are the pixels Tarnwick gives them here (DejaVu Sans, offscreen);
 // bench/run.sh checks with bench_layout_dump that the two windows still match. It quits once its window
 // has been painted, as Tarnwick does with TARNWICK_EXIT_AFTER_PAINT=1.
 //
@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +63,25 @@ private:
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// A session tab's state icon: a grey disc for a server that has not run.
+QIcon StoppedIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor grey(0x8a, 0x8a, 0x8a);
+        painter.setPen(QPen(grey.darker(140), size / 16.0));
+        painter.setBrush(grey);
+        const qreal margin = size * 0.2;
+        painter.drawEllipse(QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 // The first tab: Tarnwick's session page as a fresh directory shows it.
 void FillSessionPage(QWidget& page) {
@@ -199,7 +219,11 @@ void FillSessionPage(QWidget& page) {
     label("union:", 586, 471, 68, 14)->hide();
     edit("", 499, 467, 51, 25)->hide();
     edit("", 658, 467, 51, 25)->hide();
-    page.setMinimumSize(745, 718);
+    QLabel* status = label("Not started", 13, 709, 717, 30, Qt::AlignLeft | Qt::AlignTop);
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status->setToolTip(status->text());
+    page.setMinimumSize(745, 746);
 }
 
 } // namespace
@@ -236,9 +260,12 @@ int main(int argc, char* argv[]) {
     auto* tabs = new QTabWidget(&dialog);
     auto* session1 = new QWidget;
     FillSessionPage(*session1);
-    tabs->addTab(session1, QStringLiteral("Session 1"));
-    tabs->addTab(new QWidget, QStringLiteral("Session 2"));
+    const QIcon stopped = StoppedIcon();
+    tabs->addTab(session1, stopped, QStringLiteral("Session 1"));
+    tabs->addTab(new QWidget, stopped, QStringLiteral("Session 2"));
     tabs->addTab(new QWidget, QStringLiteral("Help Page"));
+    for (int tab : {0, 1})
+        tabs->setTabToolTip(tab, QStringLiteral("Not started"));
     body->addWidget(tabs, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
