@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test through ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF

@@ -11,12 +11,12 @@
 
 BareLaunch::BareLaunch() {
     PrepareRecord(m_record, m_dir.Path());
-    m_words = platform::SplitArguments(m_record.BuildCommandLine(false));
+    m_arguments = m_record.BuildCommandLine(false);
     m_logPath = m_record.GetLogPath();
 }
 
 bool BareLaunch::Run(std::string& error) {
-    return platform::SpawnProcess(TARNWICK_STANDIN_SERVER, m_words, m_dir.Path(), m_process, error, m_logPath);
+    return platform::SpawnProcess(TARNWICK_STANDIN_SERVER, m_arguments, m_dir.Path(), m_process, error, m_logPath);
 }
 
 void BareLaunch::Stop() {

@@ -28,7 +28,7 @@ private:
     MapCatalog m_era1{MapEra::Era1};
     MapCatalog m_era2{MapEra::Era2};
     CSessionSettings m_record{2, m_era1, m_era2};
-    std::vector<std::string> m_words;
+    std::string m_arguments;
     std::string m_logPath;
     platform::ProcessRecord m_process;
 };

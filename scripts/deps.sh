@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages Tarnwick builds with are present.
 # As root it installs what is missing; otherwise it prints the apt-get line to run.
+# With --tests it adds what only ./test.sh needs.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
           clang libclang-rt-14-dev)
+# ./test.sh passes --tests: the Windows stage cross-builds with MinGW-w64 (the posix threading variant has
+# std::thread), builds GoogleTest from Debian's sources and runs the tests under Wine.
+if [ "${1:-}" = --tests ] && [ "${TARNWICK_SKIP_WINDOWS:-}" != 1 ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+fi
 if [ "${TARNWICK_EXTRA_PACKAGES:-}" ]; then
     read -r -a extra <<<"$TARNWICK_EXTRA_PACKAGES"
     packages+=("${extra[@]}")

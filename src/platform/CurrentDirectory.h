@@ -6,9 +6,15 @@
 
 namespace platform {
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+// The longest path the wide Win32 calls accept, without its terminating zero.
+inline constexpr std::size_t kMaxPathLength = 32767;
+#else
 inline constexpr char kPathSeparator = '/';
 // The longest path the system accepts, without its terminating zero.
 inline constexpr std::size_t kMaxPathLength = 4095;
+#endif
 
 // The process's current directory, however long. "." when the system cannot name it (it was removed, or
 // lies outside our root), so that paths built on it stay relative to where we are instead of jumping to "/".
@@ -17,8 +23,8 @@ std::string CurrentDirectory();
 // Makes `dir` the process's current directory; false with the system's reason in `error` when it cannot.
 bool ChangeCurrentDirectory(const std::string& dir, std::string& error);
 
-// `dir`, one separator and `name`; no second separator when `dir` already ends with one, and just `name`
-// when `dir` is empty.
+// `dir`, one separator and `name`; no second separator when `dir` already ends with one (on Windows '/' counts
+// as one too), and just `name` when `dir` is empty.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 } // namespace platform

@@ -21,11 +21,18 @@ public:
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
     Result Acquire(const std::string& path, long& holderPid, std::string& error);
-    bool IsHeld() const { return m_fd >= 0; }
     void Release();
+#ifdef _WIN32
+    bool IsHeld() const { return m_handle != nullptr; }
+
+private:
+    void* m_handle = nullptr; // the lock file's HANDLE
+#else
+    bool IsHeld() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
+#endif
 };
 
 } // namespace platform

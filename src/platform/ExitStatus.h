@@ -16,10 +16,11 @@ struct ExitStatus {
     bool operator==(const ExitStatus&) const = default;
 };
 
-// The system's wait status (as waitpid gives it) as an ExitStatus.
+// The system's wait status (as waitpid gives it) as an ExitStatus. On Windows a process ends only with an exit
+// code (a crash too, with a code such as 0xC0000005), so every status is an exit code there.
 ExitStatus DecodeWaitStatus(int waitStatus);
 
-// The short name of a signal ("SIGKILL"), or an empty text when the system has none for it.
+// The short name of a signal ("SIGKILL"), or an empty text when the system has none for it (always on Windows).
 std::string SignalName(int signal);
 
 } // namespace platform

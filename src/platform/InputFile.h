@@ -21,7 +21,11 @@ public:
     long Read(char* buffer, std::size_t size);
 
 private:
+#ifdef _WIN32
+    void* m_handle = nullptr; // the file's HANDLE
+#else
     int m_fd = -1;
+#endif
 };
 
 } // namespace platform

@@ -19,6 +19,8 @@ enum class StopPhase {
 // What we keep of a launched server: its id and the process group it leads, what tells it apart from a later
 // process with the same id, and what it has started. A process is recorded exactly when pid is non-zero; the
 // calls below clear the record once the process is gone, so that a pid is never waited for (or signalled) twice.
+// On Windows it also holds the process and the job that holds it and everything it starts; the job ends all of
+// them when its last handle closes, so our servers go with us however we end.
 struct ProcessRecord {
     long pid = 0;
     long group = 0;
@@ -29,9 +31,14 @@ struct ProcessRecord {
 
     StopPhase stopPhase = StopPhase::None;
     std::chrono::steady_clock::time_point stopDeadline{};
+#ifdef _WIN32
+    void* process = nullptr; // HANDLE
+    void* job = nullptr;     // HANDLE
+#endif
 };
 
-// Splits an argument text into words at runs of blanks; no quoting, no empty words.
+// Splits an argument text into words at runs of blanks; no quoting, no empty words. This is how a server
+// started on Linux receives the argument text.
 std::vector<std::string> SplitArguments(const std::string& text);
 
 // True when `text` holds a space or a tab. A value that must reach the server as one word cannot hold
@@ -44,15 +51,18 @@ inline bool HoldsBlank(std::string_view text) {
 // directory). A directory or a device is no program to start.
 bool FileCanBeOpened(const std::string& path);
 
-// Launches `program` with argv = {program, words...} in `workingDir`, without a shell, in a process group
-// of its own, with our environment, default signal handling, an empty signal mask, /dev/null as its standard
-// input (a server reading a terminal it does not own would be stopped) and only fds 0-2.
+// Launches `program` with the argument text `arguments` in `workingDir`, without a shell, with our environment.
 // A relative `program` is taken from our current directory, not from `workingDir`.
+// On Linux the child gets argv = {program, SplitArguments(arguments)...}, a process group of its own, default
+// signal handling, an empty signal mask, /dev/null as its standard input (a server reading a terminal it does not
+// own would be stopped) and only fds 0-2. On Windows `arguments` is the child's whole command
+// line as it stands (no splitting, no quoting added); the child runs in a job of its own, in a process group of
+// its own (so Ctrl+C in our console reaches us alone), and inherits no handles but its standard streams.
 // With an `outputPath`, the child's standard output and error go to that file, opened for appending
 // (created if missing): the server writes to it directly, so it never waits on us.
 // False (with the system's reason in `error`) when the process could not be created or could not run
 // the program; `record` is filled only on success.
-bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
+bool SpawnProcess(const std::string& program, const std::string& arguments, const std::string& workingDir,
                   ProcessRecord& record, std::string& error, const std::string& outputPath = {});
 
 // Takes over a server that an earlier Tarnwick started and recorded: true (and the record marked adopted) when

@@ -255,19 +255,6 @@ void SleepBriefly(std::chrono::microseconds duration) {
 
 } // namespace
 
-std::vector<std::string> SplitArguments(const std::string& text) {
-    std::vector<std::string> words;
-    std::string::size_type pos = 0;
-    for (;;) {
-        pos = text.find_first_not_of(' ', pos);
-        if (pos == std::string::npos)
-            return words;
-        const std::string::size_type end = text.find(' ', pos);
-        words.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-        pos = end;
-    }
-}
-
 bool FileCanBeOpened(const std::string& path) {
     // O_NONBLOCK: a FIFO under the executable's name must not hang us until a writer appears.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -279,8 +266,9 @@ bool FileCanBeOpened(const std::string& path) {
     return usable;
 }
 
-bool SpawnProcess(const std::string& program, const std::vector<std::string>& words, const std::string& workingDir,
+bool SpawnProcess(const std::string& program, const std::string& arguments, const std::string& workingDir,
                   ProcessRecord& record, std::string& error, const std::string& outputPath) {
+    const std::vector<std::string> words = SplitArguments(arguments);
     // The child changes into workingDir before it executes, so a relative name must be fixed first.
     std::string path = program;
     if (path.empty() || path.front() != kPathSeparator) {

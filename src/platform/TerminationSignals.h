@@ -4,6 +4,8 @@ namespace platform {
 
 // SIGINT, SIGTERM and SIGHUP are turned into bytes (the signal number) on a pipe, so that the event
 // loop can close the program in order, ending its servers, instead of the process dying on the spot.
+// On Windows the console's control events take their place: Ctrl+C gives SIGINT, Ctrl+Break SIGBREAK, and
+// closing the console, logging off or shutting down SIGTERM.
 // Returns the pipe's non-blocking read end, or -1 when it could not be set up. Installing again
 // returns the same descriptor.
 int InstallTerminationSignalPipe();

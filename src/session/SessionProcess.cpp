@@ -27,9 +27,8 @@ int CSessionSettings::StartApp() {
     log.MarkStart(std::chrono::system_clock::now(), BuildCommandLine(true));
 
     platform::ProcessRecord process;
-    const std::vector<std::string> words = platform::SplitArguments(BuildCommandLine(false));
-    if (!platform::SpawnProcess(m_strAppFileName, words, m_strAppWorkingDir, process, m_strLastStartError,
-                                log.Path())) {
+    if (!platform::SpawnProcess(m_strAppFileName, BuildCommandLine(false), m_strAppWorkingDir, process,
+                                m_strLastStartError, log.Path())) {
         m_status.NoteStartFailed(m_strLastStartError);
         return kStartFailed;
     }

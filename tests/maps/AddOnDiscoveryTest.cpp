@@ -1,12 +1,10 @@
 #include "maps/AddOnDiscovery.h"
 
+#include "maps/AddOnRows.h"
 #include "maps/MapCatalog.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,24 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// An add-on row as "era|name|code|label1|label2|tickets1|tickets2", in the order appended.
-using Rows = std::vector<std::string>;
-
-std::string Describe(int era, const MapEntry& e) {
-    return std::to_string(era) + "|" + e.m_strName + "|" + e.m_strCode + "|" + e.m_strSide1Label + "|" +
-           e.m_strSide2Label + "|" + e.m_strSide1Tickets + "|" + e.m_strSide2Tickets;
-}
-
-// Add-on rows of both catalogues, era 1 first.
-Rows AddOnRows(const MapCatalog& era1, const MapCatalog& era2) {
-    Rows rows;
-    for (int i = MapCatalog::kBuiltInRows; i < era1.GetCount(); ++i)
-        rows.push_back(Describe(1, era1.GetEntry(i)));
-    for (int i = MapCatalog::kBuiltInRows; i < era2.GetCount(); ++i)
-        rows.push_back(Describe(2, era2.GetEntry(i)));
-    return rows;
-}
 
 Rows LoadBytes(const std::string& bytes) {
     ScratchDir dir;
@@ -132,55 +112,6 @@ TEST(LoadMapInfoFile, FullCatalogueDropsOnlyItsOwnEra) {
     EXPECT_EQ(era1.GetCount(), 63);
     EXPECT_EQ(era2.GetCount(), 15);
     EXPECT_TRUE(era2.Append(MapEntry{"Extra", "e", "a", "b", "1", "2"}));
-}
-
-TEST(DiscoverAddOnMaps, NothingWithoutAddOnDirectory) {
-    ScratchDir dir;
-    dir.Write("addon/a/mapinfo.txt", "ODW,X,y,a,b,1,2\r\n"); // names are case-sensitive here
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    DiscoverAddOnMaps(dir.Path().string(), era1, era2);
-    EXPECT_EQ(era1.GetCount(), 14);
-    EXPECT_EQ(era2.GetCount(), 14);
-}
-
-TEST(DiscoverAddOnMaps, ReadsEachSubdirectoryInNameOrder) {
-    ScratchDir dir;
-    // Created out of order, so a listing in creation or hash order shows up.
-    dir.Write("AddOn/b/mapinfo.txt", "ODW,B,b,a,b,1,2\r\nDW,B2,b2,a,b,1,2\r\n");
-    dir.Write("AddOn/a/mapinfo.txt", "ODW,A,a,a,b,1,2\r\n");
-    dir.Write("AddOn/.../mapinfo.txt", "ODW,Dots,d,a,b,1,2\r\n");
-    dir.Write("AddOn/.hidden/mapinfo.txt", "ODW,Hidden,h,a,b,1,2\r\n");
-    dir.Write("AddOn/mapinfo.txt", "ODW,Top,t,a,b,1,2\r\n");
-    dir.Write("AddOn/a/deeper/mapinfo.txt", "ODW,Deep,d,a,b,1,2\r\n");
-    dir.Write("elsewhere/mapinfo.txt", "ODW,Linked,l,a,b,1,2\r\n");
-    fs::create_directory_symlink(dir.Path() / "elsewhere", dir.Path() / "AddOn" / "c-link");
-    fs::create_symlink(dir.Path() / "missing", dir.Path() / "AddOn" / "d-dangling");
-
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    DiscoverAddOnMaps((dir.Path() / "").string(), era1, era2); // a trailing separator is fine
-    EXPECT_EQ(AddOnRows(era1, era2), (Rows{"1|Dots|d|a|b|1|2", "1|Hidden|h|a|b|1|2", "1|A|a|a|b|1|2", "1|B|b|a|b|1|2",
-                                           "1|Linked|l|a|b|1|2", "2|B2|b2|a|b|1|2"}));
-}
-
-TEST(DiscoverAddOnMaps, SkipsWhatIsNotAReadableRegularFile) {
-    ScratchDir dir;
-    fs::create_directories(dir.Path() / "AddOn" / "a-none");
-    fs::create_directories(dir.Path() / "AddOn" / "b-directory" / "mapinfo.txt");
-    fs::create_directories(dir.Path() / "AddOn" / "c-fifo");
-    ASSERT_EQ(mkfifo((dir.Path() / "AddOn" / "c-fifo" / "mapinfo.txt").c_str(), 0600), 0); // must not block
-    const fs::path unreadable = dir.Write("AddOn/d-unreadable/mapinfo.txt", "ODW,Secret,s,a,b,1,2\r\n");
-    fs::permissions(unreadable, fs::perms::none);
-    dir.Write("AddOn/e-good/mapinfo.txt", "ODW,Good,g,a,b,1,2\r\n");
-
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    DiscoverAddOnMaps(dir.Path().string(), era1, era2);
-    Rows expected{"1|Good|g|a|b|1|2"};
-    if (geteuid() == 0) // permissions do not stop root
-        expected.insert(expected.begin(), "1|Secret|s|a|b|1|2");
-    EXPECT_EQ(AddOnRows(era1, era2), expected);
 }
 
 } // namespace

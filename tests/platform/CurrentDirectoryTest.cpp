@@ -26,19 +26,4 @@ TEST_F(CurrentDirectoryTest, NamesDirectoryOfAnyLength) {
     EXPECT_EQ(platform::CurrentDirectory(), deep.string());
 }
 
-TEST_F(CurrentDirectoryTest, RemovedDirectoryGivesDotNotRoot) {
-    fs::create_directory(m_dir.Path() / "gone");
-    fs::current_path(m_dir.Path() / "gone");
-    fs::remove(m_dir.Path() / "gone");
-    EXPECT_EQ(platform::CurrentDirectory(), ".");
-}
-
-TEST(JoinPath, OneSeparatorBetween) {
-    EXPECT_EQ(platform::JoinPath("/games/server", "tarnwick.ini"), "/games/server/tarnwick.ini");
-    EXPECT_EQ(platform::JoinPath("/", "tarnwick.ini"), "/tarnwick.ini");
-    EXPECT_EQ(platform::JoinPath("/games/", "tarnwick.ini"), "/games/tarnwick.ini");
-    EXPECT_EQ(platform::JoinPath(".", "tarnwick.ini"), "./tarnwick.ini");
-    EXPECT_EQ(platform::JoinPath("", "tarnwick.ini"), "tarnwick.ini");
-}
-
 } // namespace

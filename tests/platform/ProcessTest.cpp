@@ -87,7 +87,7 @@ TEST(SpawnProcess, ChildGetsItsWordsDirectoryGroupAndNothingElse) {
     ProcessRecord record;
     std::string error;
     const bool started =
-        platform::SpawnProcess(TARNWICK_STANDIN_SERVER, {"/gamename", "x;y", "/bots", "3"}, work, record, error);
+        platform::SpawnProcess(TARNWICK_STANDIN_SERVER, " /gamename  x;y /bots 3 ", work, record, error);
     Reaper reaper{record};
     ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
     std::signal(SIGUSR2, oldUsr2);
@@ -141,7 +141,7 @@ TEST(SpawnProcess, FailsAtOnceWithTheReason) {
     for (const auto& c : cases) {
         ProcessRecord record;
         std::string error;
-        EXPECT_FALSE(platform::SpawnProcess(c.program, {}, c.workingDir, record, error)) << c.program;
+        EXPECT_FALSE(platform::SpawnProcess(c.program, "", c.workingDir, record, error)) << c.program;
         Reaper reaper{record};
         EXPECT_EQ(record.pid, 0) << c.program;
         EXPECT_EQ(error, c.reason);
@@ -153,7 +153,7 @@ TEST(ProcessControl, PollReapsAnEndedProcessOnce) {
     ScratchDir dir;
     ProcessRecord record;
     std::string error;
-    ASSERT_TRUE(platform::SpawnProcess(TARNWICK_STANDIN_SERVER, {}, dir.Path(), record, error)) << error;
+    ASSERT_TRUE(platform::SpawnProcess(TARNWICK_STANDIN_SERVER, "", dir.Path(), record, error)) << error;
     Reaper reaper{record};
     const long pid = record.pid;
 
@@ -169,7 +169,7 @@ TEST(ProcessControl, TerminateEndsTheWholeGroupAndReapsTheLeader) {
     probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1"); // both ignore SIGTERM, so only a kill ends them
     ProcessRecord record;
     std::string error;
-    ASSERT_TRUE(platform::SpawnProcess(TARNWICK_STANDIN_SERVER, {}, dir.Path(), record, error)) << error;
+    ASSERT_TRUE(platform::SpawnProcess(TARNWICK_STANDIN_SERVER, "", dir.Path(), record, error)) << error;
     Reaper reaper{record};
     const long pid = record.pid;
     std::vector<long> children;

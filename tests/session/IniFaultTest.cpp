@@ -1,5 +1,6 @@
 #include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +144,26 @@ TEST(IniFault, WritableFileInReadOnlyDirectoryIsSavedInPlace) {
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+}
+
+// Saving where the new file cannot be completed (here: the file-size limit, which binds root as well)
+// leaves the old file as it was and says nothing.
+TEST(IniFault, FailedSaveLeavesOldFileIntact) {
+    ScratchDir dir(ScratchDir::AsCurrentDir);
+    MapCatalog era1(MapEra::Era1);
+    MapCatalog era2(MapEra::Era2);
+    CSessionSettings s(1, era1, era2);
+    s.LoadSettings();
+    const std::string before = ReadFile(dir.Path("tarnwick.ini"));
+    s.m_strSessionName = "Gamma";
+
+    {
+        const ScopedFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(s.SaveSettings());
+    }
+
+    EXPECT_EQ(ReadFile(dir.Path("tarnwick.ini")), before);
+    EXPECT_EQ(s.m_strSessionName, "Gamma");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }

@@ -1,7 +1,7 @@
 #include "session/ServerLog.h"
 #include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
-#include "support/ChildProcessProbe.h"
+#include "support/ProcessProbe.h"
 #include "support/ScratchDir.h"
 #include "support/StandInRecord.h"
 

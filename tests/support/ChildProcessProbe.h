@@ -1,7 +1,6 @@
 #pragma once
 
-// Helpers for tests that start real processes: environment changes that undo themselves, and what /proc says
-// about a process.
+// What /proc says about a process (Linux), on top of the helpers every system has.
 
 #include <cerrno>
 #include <chrono>
@@ -18,29 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/ProcessProbe.h"
+
 namespace probe {
-
-// Sets an environment variable for the scope; started servers inherit it.
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 struct ProcStat {
     char state = '?';
@@ -99,33 +78,6 @@ inline std::vector<long> ChildrenOf(long parent) {
     }
     ::closedir(dir);
     return children;
-}
-
-// Polls until the condition holds; false if it never did within the deadline.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The stand-in server writes its argv and working directory here; the file appears complete.
-inline std::vector<std::string> WaitForArgsFile(const std::string& path) {
-    if (!WaitUntil([&] { return std::filesystem::exists(path); }))
-        return {};
-    return ReadLines(path);
 }
 
 } // namespace probe

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -89,10 +90,18 @@ public:
 
 private:
     static std::filesystem::path MakeFresh() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a scratch directory from " + pattern);
-        return std::filesystem::canonical(pattern);
+        // create_directory tells a fresh directory from one that was there, so no other test can share it.
+        static std::mt19937_64 random{std::random_device{}()};
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path path = base / ("tarnwick-test-" + std::to_string(random() % 1000000000));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error))
+                return std::filesystem::canonical(path);
+            if (error)
+                break;
+        }
+        throw std::runtime_error("cannot create a scratch directory in " + base.string());
     }
 
     std::filesystem::path m_path;

@@ -1,0 +1,15 @@
+# GoogleTest is not packaged for MinGW: build it from the sources Debian's googletest package installs.
+set(TARNWICK_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
+if(NOT EXISTS ${TARNWICK_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest sources in ${TARNWICK_GOOGLETEST_SOURCE_DIR}: install the package googletest")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${TARNWICK_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(_lib gtest gtest_main gmock gmock_main)
+    # Their warnings are not ours to fix, and must not fail a build with warnings as errors.
+    target_compile_options(${_lib} PRIVATE -w)
+    if(NOT TARGET GTest::${_lib})
+        add_library(GTest::${_lib} ALIAS ${_lib})
+    endif()
+endforeach()

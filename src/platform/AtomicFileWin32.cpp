@@ -1,0 +1,189 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/WideText.h"
+
+#include <atomic>
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+// Closes the handle on every way out of a function.
+class FileHandle final {
+public:
+    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    ~FileHandle() {
+        if (Valid())
+            ::CloseHandle(m_handle);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_handle; }
+    // Closes now, so that a failing close can be seen.
+    bool Close() {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+bool WriteAll(HANDLE handle, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD chunk = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());
+        DWORD written = 0;
+        if (!::WriteFile(handle, data.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+std::wstring::size_type LastSeparator(const std::wstring& path) {
+    return path.find_last_of(L"\\/");
+}
+
+// The file a write must replace: the target of a symbolic link, the path itself otherwise.
+bool ResolveTarget(const std::wstring& path, DWORD attributes, std::wstring& target) {
+    target = path;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return true;
+    FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        return false; // a dangling link: replacing it would silently turn it into a plain file
+    std::wstring resolved(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file.Get(), resolved.data(),
+                                                         static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return false;
+        if (length < resolved.size()) {
+            resolved.resize(length);
+            target = resolved;
+            return true;
+        }
+        resolved.resize(length + 1);
+    }
+}
+
+// Creates a fresh temporary file next to `target`; the name is unique per process and call.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = LastSeparator(target);
+    const std::wstring dir = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    const std::wstring stem = dir + L"." + base + L"." + std::to_wstring(::GetCurrentProcessId());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
+        const HANDLE handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+            return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
+    contents.clear();
+    if (path.empty())
+        return ReadStatus::Missing;
+    FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = ::GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadStatus::Missing
+                                                                                : ReadStatus::Failed;
+    }
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return ReadStatus::Failed;
+    char buffer[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) {
+            contents.clear();
+            return ReadStatus::Failed;
+        }
+        if (n == 0)
+            return ReadStatus::Ok;
+        contents.append(buffer, n);
+    }
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+    if (path.empty())
+        return false;
+    const std::wstring widePath = Widen(path);
+    const DWORD linkAttributes = ::GetFileAttributesW(widePath.c_str());
+    std::wstring target;
+    if (!ResolveTarget(widePath, linkAttributes, target))
+        return false;
+
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return false; // also a missing directory: nothing to create the file in
+    }
+    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    // A file the operator made read-only keeps its contents, as an in-place write would; the rename below
+    // would replace it all the same.
+    if (existed && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+
+    std::wstring tempPath;
+    FileHandle file(CreateTemporary(target, tempPath));
+    if (!file.Valid())
+        return false;
+
+    bool ok = WriteAll(file.Get(), contents);
+    ok = ok && ::FlushFileBuffers(file.Get());
+    ok = file.Close() && ok;
+    // Hidden, system or archive marks stay with the file.
+    if (ok && existed) {
+        const DWORD keep = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        ok = ::SetFileAttributesW(tempPath.c_str(), keep != 0 ? keep : FILE_ATTRIBUTE_NORMAL);
+    }
+    // A file another program holds open without letting others delete it is not replaced: the move fails
+    // and the old file stays as it was.
+    ok = ok && ::MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        ::SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The file gets the access its directory hands down: on Windows that is the user's profile, which others
+// cannot read. Access lists are not checked further here.
+ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
+                                   std::string& error) {
+    const ReadStatus status = ReadFileContents(path, contents, maxBytes);
+    if (status == ReadStatus::Failed)
+        error = "\"" + path + "\" cannot be read";
+    else if (status == ReadStatus::TooLarge)
+        error = "\"" + path + "\" is too large";
+    return status;
+}
+
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
+    if (ReplaceFileContents(path, contents))
+        return true;
+    error = "\"" + path + "\" cannot be written";
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/TerminationSignals.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+// The console's control events, as the signal a POSIX system would send for them: Ctrl+C is SIGINT,
+// Ctrl+Break SIGBREAK, and closing the console, logging off and shutting down are SIGTERM.
+int SignalFor(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+        return SIGINT;
+    case CTRL_BREAK_EVENT:
+        return SIGBREAK;
+    default:
+        return SIGTERM;
+    }
+}
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    const unsigned char byte = static_cast<unsigned char>(SignalFor(event));
+    DWORD written = 0;
+    ::WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(g_signalPipe[1])), &byte, 1, &written, nullptr);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        // Returning would end the process at once; holding the event gives the main loop the few seconds the
+        // system allows to end the servers in order. The process ends when the main loop exits.
+        ::Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int InstallTerminationSignalPipe() {
+    if (g_signalPipe[0] != -1)
+        return g_signalPipe[0];
+    int fds[2];
+    // Not inherited, so that no server holds our pipe open.
+    if (_pipe(fds, 256, _O_BINARY | _O_NOINHERIT) != 0)
+        return -1;
+    g_signalPipe[0] = fds[0];
+    g_signalPipe[1] = fds[1];
+    if (!::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
+        _close(fds[0]);
+        _close(fds[1]);
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        return -1;
+    }
+    return g_signalPipe[0];
+}
+
+int ReadTerminationSignals(int fd) {
+    // Anonymous pipes do not do non-blocking reads; read only what is there.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    int last = 0;
+    for (;;) {
+        DWORD available = 0;
+        if (handle == INVALID_HANDLE_VALUE || !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
+            available == 0)
+            return last;
+        unsigned char buffer[64];
+        DWORD n = 0;
+        if (!::ReadFile(handle, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
+            return last;
+        last = buffer[n - 1];
+    }
+}
+
+} // namespace platform
