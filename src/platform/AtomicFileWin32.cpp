@@ -90,9 +90,42 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath) {
     return INVALID_HANDLE_VALUE;
 }
 
+// The process id in a temporary's name ".<base>.<pid>-<n>.tmp", or 0 when the name is not of that form.
+DWORD WriterOfTemporary(const std::wstring& name, const std::wstring& prefix) {
+    const std::wstring suffix = L".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::wstring middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto dash = middle.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash + 1 == middle.size())
+        return 0;
+    unsigned long long pid = 0;
+    for (std::size_t i = 0; i < middle.size(); ++i) {
+        if (i == dash)
+            continue;
+        if (middle[i] < L'0' || middle[i] > L'9')
+            return 0;
+        if (i < dash)
+            pid = pid * 10 + static_cast<unsigned>(middle[i] - L'0');
+        if (pid > 0xffffffffULL)
+            return 0;
+    }
+    return static_cast<DWORD>(pid);
+}
+
+bool ProcessIsGone(DWORD pid) {
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
 } // namespace
 
-ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
+ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes) {
     contents.clear();
     if (path.empty())
         return ReadStatus::Missing;
@@ -106,6 +139,11 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
     }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         return ReadStatus::Failed;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.Get(), &size))
+        return ReadStatus::Failed;
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        return ReadStatus::TooLarge;
     char buffer[8192];
     for (;;) {
         DWORD n = 0;
@@ -116,6 +154,11 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents) {
         if (n == 0)
             return ReadStatus::Ok;
         contents.append(buffer, n);
+        if (contents.size() > maxBytes) { // grew while being read
+            contents.clear();
+            contents.shrink_to_fit();
+            return ReadStatus::TooLarge;
+        }
     }
 }
 
@@ -165,6 +208,35 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
         return false;
     }
     return true;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    if (path.empty())
+        return 0;
+    const std::wstring widePath = Widen(path);
+    std::wstring target;
+    if (!ResolveTarget(widePath, ::GetFileAttributesW(widePath.c_str()), target))
+        return 0;
+    const auto slash = LastSeparator(target);
+    const std::wstring dir = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring prefix = L"." + (slash == std::wstring::npos ? target : target.substr(slash + 1)) + L".";
+    WIN32_FIND_DATAW data{};
+    const HANDLE search = ::FindFirstFileExW((dir + prefix + L"*.tmp").c_str(), FindExInfoBasic, &data,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int removed = 0;
+    do {
+        // Only plain files whose writer has ended; a writer that still runs keeps its file.
+        const DWORD pid = WriterOfTemporary(data.cFileName, prefix);
+        if (pid == 0 || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+            pid == ::GetCurrentProcessId() || !ProcessIsGone(pid))
+            continue;
+        if (::DeleteFileW((dir + data.cFileName).c_str()))
+            ++removed;
+    } while (::FindNextFileW(search, &data));
+    ::FindClose(search);
+    return removed;
 }
 
 // The file gets the access its directory hands down: on Windows that is the user's profile, which others

@@ -20,6 +20,13 @@ std::string CurrentDirectory() {
     }
 }
 
+bool ChangeCurrentDirectory(const std::string& dir, std::string& error) {
+    if (::SetCurrentDirectoryW(Widen(dir).c_str()))
+        return true;
+    error = ErrorText(::GetLastError());
+    return false;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
     if (!path.empty() && path.back() != '\\' && path.back() != '/')

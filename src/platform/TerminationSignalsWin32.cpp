@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Set with each byte written, so that a waiting loop wakes at once; anonymous pipes cannot be waited on.
+HANDLE g_signalEvent = nullptr;
 
 // The console's control events, as the signal a POSIX system would send for them: Ctrl+C is SIGINT,
 // Ctrl+Break SIGBREAK, and closing the console, logging off and shutting down are SIGTERM.
@@ -29,6 +31,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     const unsigned char byte = static_cast<unsigned char>(SignalFor(event));
     DWORD written = 0;
     ::WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(g_signalPipe[1])), &byte, 1, &written, nullptr);
+    ::SetEvent(g_signalEvent);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // Returning would end the process at once; holding the event gives the main loop the few seconds the
         // system allows to end the servers in order. The process ends when the main loop exits.
@@ -48,13 +51,25 @@ int InstallTerminationSignalPipe() {
         return -1;
     g_signalPipe[0] = fds[0];
     g_signalPipe[1] = fds[1];
-    if (!::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
+    g_signalEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (g_signalEvent == nullptr || !::SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
         _close(fds[0]);
         _close(fds[1]);
         g_signalPipe[0] = g_signalPipe[1] = -1;
         return -1;
     }
     return g_signalPipe[0];
+}
+
+// Windows has no request to re-read settings; a service is restarted instead.
+bool IsReloadSignal(int) {
+    return false;
+}
+
+int WaitForTerminationSignal(int fd, int timeoutMs) {
+    if (g_signalEvent != nullptr)
+        ::WaitForSingleObject(g_signalEvent, timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
+    return ReadTerminationSignals(fd);
 }
 
 int ReadTerminationSignals(int fd) {

@@ -72,38 +72,6 @@ TEST_F(ProfileFileOnDisk, FailedWritesAreSilentAndChangeNothing) {
 }
 
 // Sparse files cost no disk. A file over the bound reads as unreadable and is never replaced; one at the bound reads.
-TEST_F(ProfileFileOnDisk, FileOverTheSizeBoundIsNeitherReadNorReplaced) {
-    const std::string head = "[SYSTEM]\nAPP_CHECK_TIME=5\n";
-    const struct {
-        std::uintmax_t size;
-        platform::ReadStatus status;
-        int checkTime;
-    } cases[] = {
-        {platform::kMaxIniFileBytes, platform::ReadStatus::Ok, 5},
-        {platform::kMaxIniFileBytes + 1, platform::ReadStatus::TooLarge, 10},
-        {std::uintmax_t{200} << 20, platform::ReadStatus::TooLarge, 10},
-    };
-    for (const auto& c : cases) {
-        const std::string path = m_dir.Path("app.ini");
-        WriteFile(path, head);
-        fs::resize_file(path, c.size);
-
-        platform::ReadStatus status = platform::ReadStatus::Failed;
-        EXPECT_EQ(ProfileFile::Load(path, status).GetInt("SYSTEM", "APP_CHECK_TIME", 10), c.checkTime) << c.size;
-        EXPECT_EQ(status, c.status) << c.size;
-        const bool written = platform::WriteProfileValue(path, "SYSTEM", "APP_CHECK_TIME", "7");
-        EXPECT_EQ(written, c.status == platform::ReadStatus::Ok) << c.size;
-        if (!written) {
-            EXPECT_EQ(fs::file_size(path), c.size);
-            std::string start(head.size(), '\0');
-            std::ifstream(path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
-            EXPECT_EQ(start, head);
-        }
-        EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
-        fs::remove(path);
-    }
-}
-
 // A full disk in miniature: the file-size limit makes the write of the new contents fail part-way.
 TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
     const std::string path = m_dir.Path("app.ini");

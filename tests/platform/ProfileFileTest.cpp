@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,38 @@ TEST_F(ProfileFileOnDisk, BatchGivesTheBytesOfSingleWritesInOrder) {
             ASSERT_TRUE(platform::WriteProfileValue(single, e.section, e.key, e.value));
         ASSERT_TRUE(platform::WriteProfileValues(batch, edits));
         EXPECT_EQ(ReadFile(batch), ReadFile(single)) << "starting from: " << start;
+    }
+}
+
+TEST_F(ProfileFileOnDisk, FileOverTheSizeBoundIsNeitherReadNorReplaced) {
+    const std::string head = "[SYSTEM]\nAPP_CHECK_TIME=5\n";
+    const struct {
+        std::uintmax_t size;
+        platform::ReadStatus status;
+        int checkTime;
+    } cases[] = {
+        {platform::kMaxIniFileBytes, platform::ReadStatus::Ok, 5},
+        {platform::kMaxIniFileBytes + 1, platform::ReadStatus::TooLarge, 10},
+        {std::uintmax_t{200} << 20, platform::ReadStatus::TooLarge, 10},
+    };
+    for (const auto& c : cases) {
+        const std::string path = m_dir.Path("app.ini");
+        WriteFile(path, head);
+        fs::resize_file(path, c.size);
+
+        platform::ReadStatus status = platform::ReadStatus::Failed;
+        EXPECT_EQ(ProfileFile::Load(path, status).GetInt("SYSTEM", "APP_CHECK_TIME", 10), c.checkTime) << c.size;
+        EXPECT_EQ(status, c.status) << c.size;
+        const bool written = platform::WriteProfileValue(path, "SYSTEM", "APP_CHECK_TIME", "7");
+        EXPECT_EQ(written, c.status == platform::ReadStatus::Ok) << c.size;
+        if (!written) {
+            EXPECT_EQ(fs::file_size(path), c.size);
+            std::string start(head.size(), '\0');
+            std::ifstream(path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+            EXPECT_EQ(start, head);
+        }
+        EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+        fs::remove(path);
     }
 }
 

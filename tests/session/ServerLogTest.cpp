@@ -65,7 +65,7 @@ TEST(ServerLog, ServerWritesItsOwnLogAtFullSpeed) {
     MapCatalog era1{MapEra::Era1};
     MapCatalog era2{MapEra::Era2};
     CSessionSettings s{1, era1, era2};
-    PrepareStandInRecord(s, dir.Path(), "Big");
+    PrepareStandInRecord(s, dir.Path().string(), "Big");
     s.m_strPassword = "Sw0rdfish";
     const std::string path = dir.Path("tarnwick-session1.log");
     ASSERT_EQ(s.GetLogPath(), path);
