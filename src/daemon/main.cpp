@@ -4,6 +4,7 @@
 #include "daemon/Daemon.h"
 #include "daemon/EventLog.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/DirectoryLock.h"
 #include "platform/StandardError.h"
 #include "platform/TerminationSignals.h"
 
@@ -56,6 +57,23 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: cannot work in %s: %s\n", kProgram, options.directory.c_str(), error.c_str());
         return 1;
     }
+    // The window takes the same lock: one supervisor per directory, never two starting the same servers.
+    platform::DirectoryLock lock;
+    long holder = 0;
+    switch (lock.Acquire(platform::JoinPath(platform::CurrentDirectory(), "tarnwick.lock"), holder, error)) {
+    case platform::DirectoryLock::Result::Acquired:
+        break;
+    case platform::DirectoryLock::Result::HeldByOther:
+        if (holder > 0)
+            std::fprintf(stderr, "%s: Tarnwick is already running in this directory (process %ld).\n", kProgram, holder);
+        else
+            std::fprintf(stderr, "%s: Tarnwick is already running in this directory.\n", kProgram);
+        return 1;
+    case platform::DirectoryLock::Result::Failed:
+        std::fprintf(stderr, "%s: cannot lock tarnwick.lock: %s\n", kProgram, error.c_str());
+        return 1;
+    }
+
     const int signalFd = platform::InstallTerminationSignalPipe();
     if (signalFd < 0) {
         std::fprintf(stderr, "%s: cannot set up signal handling\n", kProgram);

@@ -200,6 +200,24 @@ TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
         EXPECT_TRUE(probe::WaitUntil([child] { return Gone(child); })) << child;
 }
 
+// A second supervisor in the same directory names the first and leaves everything alone.
+TEST_F(TarnwickdTest, HeldLockIsAClearError) {
+    const std::string ini = Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n";
+    WriteFile(dir.Path("tarnwick.ini"), ini);
+    Tarnwickd first(dir, {});
+    ASSERT_TRUE(first.WaitFor("session 1 (alpha): started"));
+    {
+        ScratchDir other; // its own output files, same working directory
+        Tarnwickd second(other, {"-C", dir.Path()});
+        EXPECT_EQ(second.WaitForExit(), 1);
+        EXPECT_EQ(second.Log(), "tarnwickd: Tarnwick is already running in this directory (process " +
+                                    std::to_string(first.Pid()) + ").\n");
+    }
+    EXPECT_EQ(first.Count("started"), 1);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(), 0);
+}
+
 TEST_F(TarnwickdTest, CommandLine) {
     const struct {
         std::vector<std::string> args;
