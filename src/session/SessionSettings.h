@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "session/ServerStatus.h"
 
@@ -26,6 +27,9 @@ public:
     void LoadSettings();
     // False when the file could not be written; Start goes on silently all the same.
     bool SaveSettings();
+    // True when the last LoadSettings found the INI file too large to read: the record holds the defaults, and the
+    // file is never written, so nothing in it is lost. The operator must be told where that file is.
+    bool IsIniTooLarge() const { return m_iniReadStatus == platform::ReadStatus::TooLarge; }
 
     // Command line: the argument text (false) or the display form (true).
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
@@ -105,6 +109,7 @@ private:
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 
+    platform::ReadStatus m_iniReadStatus = platform::ReadStatus::Missing;
     platform::ProcessRecord m_pi;
     std::string m_strLastStartError;
     ServerStatus m_status;
