@@ -26,6 +26,7 @@ tarnwick_gui_test(test_pages pages tarnwick_pages
     support/SessionPageFixture.h)
 tarnwick_gui_test(test_app app tarnwick_gui
     app/ArtworkTest.cpp
+    app/HostileFilesTest.cpp
     app/MainSheetTest.cpp
     app/RestartFaultTest.cpp
     app/ServerStatusViewTest.cpp

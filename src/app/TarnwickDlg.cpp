@@ -6,6 +6,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -72,7 +73,28 @@ bool CTarnwickDlg::OnInitDialog() {
         return true;
     if (m_pageSession1.GetSettings() != nullptr)
         m_timer.start(m_supervisor.GetPeriodMs());
+    // Posted, so that the box stands over the window once it is shown.
+    if (IniTooLargeToRead())
+        QTimer::singleShot(0, this, &CTarnwickDlg::ShowIniTooLarge);
     return true;
+}
+
+bool CTarnwickDlg::IniTooLargeToRead() const {
+    for (const CSessionSettings* settings : {m_pageSession1.GetSettings(), m_pageSession2.GetSettings()}) {
+        if (settings != nullptr && settings->IsIniTooLarge())
+            return true;
+    }
+    return false;
+}
+
+// Both records read the one file, so the operator is told once where it is.
+void CTarnwickDlg::ShowIniTooLarge() {
+    const CSessionSettings* settings = m_pageSession1.GetSettings();
+    if (m_bQuitting || settings == nullptr)
+        return;
+    CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION),
+                           LoadString(IDS_INI_TOO_LARGE) + QLatin1Char('\n') +
+                               QString::fromLocal8Bit(settings->GetIniPath()));
 }
 
 void CTarnwickDlg::showEvent(QShowEvent* event) {

@@ -58,6 +58,10 @@ protected:
     void OnStopTimer();
 
 private:
+    // The INI file was too large to read at start-up: the defaults are in use and the file is left alone.
+    bool IniTooLargeToRead() const;
+    void ShowIniTooLarge();
+
     CSessionPage m_pageSession1;
     CSessionPage m_pageSession2;
     Supervisor m_supervisor;

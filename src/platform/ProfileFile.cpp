@@ -310,6 +310,8 @@ bool WriteProfileValues(const std::string& path, const std::vector<ProfileEdit>&
     const std::string after = profile.Text();
     if (status == ReadStatus::Ok && after == before)
         return true; // nothing changes, so the disk need not be touched
+    if (after.size() > kMaxIniFileBytes)
+        return false; // a file we would refuse to read back is never made
     return ReplaceFileContents(path, after);
 }
 

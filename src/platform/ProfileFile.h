@@ -101,8 +101,8 @@ std::string ReadProfileText(const std::string& path, std::string_view section, s
                             std::string_view defaultValue, std::size_t maxLength);
 int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);
 
-// Both write functions read the file once (a file that cannot be read, or is over kMaxIniFileBytes, is never
-// written) and replace it atomically: a temporary file in the same directory,
+// Both write functions read the file once (a file that cannot be read, or is over kMaxIniFileBytes or would grow
+// past it, is never written) and replace it atomically: a temporary file in the same directory,
 // with the old file's permissions, is written, flushed to disk and renamed over the old one. A missing file is
 // created. On any failure they return false and the old file stays exactly as it was. (Where the directory
 // refuses new files but the file itself is writable, it is overwritten in place; see ReplaceFileContents.)

@@ -18,6 +18,8 @@ constexpr std::array kStrings = std::to_array<std::pair<int, const char*>>({
     {IDS_NO_SESSION_NAME, "Please input a session name!"},
     {IDS_CANNOT_START_FILE, "Can not start file:"},
     {IDS_PASSWORD_BLANK, "Please input a password without blanks!"},
+    {IDS_INI_TOO_LARGE, "The settings file is too large to read (over 4 MiB). Tarnwick runs with the default settings "
+                        "and will not change this file:"},
     {IDS_BANDWIDTH_128K, "128K"},
     {IDS_BANDWIDTH_256K, "256K"},
     {IDS_BANDWIDTH_384K, "384K"},

@@ -95,7 +95,7 @@ void CSessionSettings::LoadSettings() {
     const std::string path = IniPathIn(dir, m_strAppName);
     const char* section = GetSectionName();
     // One read of the file serves every key, so a file edited meanwhile cannot give a mix of two versions.
-    const platform::ProfileFile ini = platform::ProfileFile::Load(path);
+    const platform::ProfileFile ini = platform::ProfileFile::Load(path, m_iniReadStatus);
 
     for (const IniKey& key : kSessionKeys) {
         if (const auto* text = std::get_if<std::string CSessionSettings::*>(&key.member)) {

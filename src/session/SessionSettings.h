@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Process.h"
 #include "session/ServerStatus.h"
 
@@ -28,6 +29,9 @@ public:
     bool SaveSettings();
     // A supervisor without a display only reads the settings: loading writes nothing back, saving nothing.
     void SetReadOnly(bool bReadOnly) { m_bReadOnly = bReadOnly; }
+    // True when the last LoadSettings found the INI file too large to read: the record holds the defaults, and the
+    // file is never written, so nothing in it is lost. The operator must be told where that file is.
+    bool IsIniTooLarge() const { return m_iniReadStatus == platform::ReadStatus::TooLarge; }
 
     // Command line: the argument text (false) or the display form (true).
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
@@ -107,6 +111,7 @@ private:
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 
+    platform::ReadStatus m_iniReadStatus = platform::ReadStatus::Missing;
     platform::ProcessRecord m_pi;
     std::string m_strLastStartError;
     ServerStatus m_status;

@@ -1,6 +1,8 @@
 #include "app/TarnwickDlg.h"
 
 #include "res/Resource.h"
+#include "res/StringTable.h"
+#include "ui/MessageBox.h"
 #include "support/GuiTestSupport.h"
 
 #include <QAction>
@@ -16,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -100,6 +105,42 @@ TEST(MainSheet, QuitAndTheCloseBoxSaveNothing) {
         EXPECT_FALSE(dlg.isVisible());
         f.dlg.reset();
         EXPECT_EQ(ReadFile(f.IniPath()), before);
+    }
+}
+
+// A settings file over the size bound (sparse, so it costs no disk): the window runs with the defaults, says once
+// where the file is, and a Start leaves the file as it was. A file at the bound is read as usual.
+TEST(MainSheet, IniFileTooLargeToReadIsReportedOnceAndLeftAlone) {
+    const std::string head = "[SESSION1]\r\nSESSION_NAME=Kept\r\n";
+    for (const std::uintmax_t size : {std::uintmax_t{4} << 20, (std::uintmax_t{4} << 20) + 1}) {
+        const bool tooLarge = size > (std::uintmax_t{4} << 20);
+        SCOPED_TRACE(size);
+        SessionFixture f;
+        WriteFile(f.IniPath(), head);
+        std::filesystem::resize_file(f.IniPath(), size);
+        CMessageBox::Recorder boxes;
+        CTarnwickDlg dlg(f.session1, f.session2, f.era1, f.era2, "help.rtf");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(f.session1.m_strSessionName, tooLarge ? "" : "Kept");
+        if (!tooLarge) {
+            EXPECT_EQ(boxes.Texts(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, LoadString(IDS_ERROR_CAPTION));
+        EXPECT_EQ(boxes.Boxes()[0].text.toStdString(),
+                  LoadString(IDS_INI_TOO_LARGE).toStdString() + "\n" + f.IniPath().string());
+
+        dlg.GetSessionPage1().SetDlgItemText(IDC_SESSION_NAME, "New");
+        dlg.GetSessionPage1().GetDlgItemAs<QPushButton>(IDC_START)->click();
+        EXPECT_EQ(boxes.Boxes().size(), 2u) << "the default program file is missing";
+        EXPECT_EQ(std::filesystem::file_size(f.IniPath()), size);
+        std::string start(head.size(), '\0');
+        std::ifstream(f.IniPath(), std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, head);
     }
 }
 

@@ -274,10 +274,12 @@ TEST_F(ProfileFileOnDisk, FileOverTheSizeBoundIsNeitherReadNorReplaced) {
         platform::ReadStatus status = platform::ReadStatus::Failed;
         EXPECT_EQ(ProfileFile::Load(path, status).GetInt("SYSTEM", "APP_CHECK_TIME", 10), c.checkTime) << c.size;
         EXPECT_EQ(status, c.status) << c.size;
+        // A file at the bound takes a value of the same length, but nothing that would take it past the bound.
+        EXPECT_FALSE(platform::WriteProfileValue(path, "SYSTEM", "NEW_KEY", "1")) << c.size;
         const bool written = platform::WriteProfileValue(path, "SYSTEM", "APP_CHECK_TIME", "7");
         EXPECT_EQ(written, c.status == platform::ReadStatus::Ok) << c.size;
+        EXPECT_EQ(fs::file_size(path), c.size);
         if (!written) {
-            EXPECT_EQ(fs::file_size(path), c.size);
             std::string start(head.size(), '\0');
             std::ifstream(path, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
             EXPECT_EQ(start, head);
