@@ -1,6 +1,8 @@
 #include "ui/DialogControls.h"
 
+#include "ui/ElidedLabel.h"
 #include "ui/GroupBox.h"
+#include "ui/TextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -51,6 +55,8 @@ QString KindName(ControlKind kind) {
         return QStringLiteral("combo");
     case ControlKind::Icon:
         return QStringLiteral("icon");
+    case ControlKind::TextView:
+        return QStringLiteral("text");
     }
     return QStringLiteral("control");
 }
@@ -81,7 +87,7 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
     case ControlKind::GroupBox:
         return new CGroupBox(text, &parent);
     case ControlKind::Static: {
-        auto* label = new QLabel(text, &parent);
+        auto* label = (item.style & ControlStyle::kElide) ? new CElidedLabel(text, &parent) : new QLabel(text, &parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(StaticAlignment(item));
         label->setWordWrap((item.style & ControlStyle::kWordWrap) != 0);
@@ -93,6 +99,9 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
         auto* edit = new QLineEdit(text, &parent);
         if (item.style & ControlStyle::kPassword)
             edit->setEchoMode(QLineEdit::Password);
+        // Typed and pasted text only; the program may still show any text it holds.
+        if (item.style & ControlStyle::kDigitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         return edit;
     }
     case ControlKind::Slider: {
@@ -131,6 +140,11 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
         auto* icon = new QLabel(&parent);
         icon->setAlignment(Qt::AlignCenter);
         return icon;
+    }
+    case ControlKind::TextView: {
+        auto* view = new CTextView(&parent);
+        view->setText(text);
+        return view;
     }
     }
     return new QWidget(&parent);
@@ -279,6 +293,58 @@ void CDialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const 
     }
     for (const auto& [id, group] : m_groups)
         UpdateGroupTabStop(group);
+    if (!tmpl.tabOrder.empty())
+        SetTabOrder(tmpl);
+    for (std::size_t row = 0; row < tmpl.items.size(); ++row)
+        if (tmpl.items[row].buddy > 0)
+            NameBuddy(m_rows[row], Item(tmpl.items[row].buddy), (tmpl.items[row].style & ControlStyle::kElide) != 0);
+}
+
+void CDialogControls::SetTabOrder(const DialogTemplate& tmpl) {
+    std::vector<QWidget*> order;
+    auto add = [&order](QWidget* w) {
+        if (w != nullptr && w->focusPolicy() != Qt::NoFocus && std::find(order.begin(), order.end(), w) == order.end())
+            order.push_back(w);
+    };
+    for (int id : tmpl.tabOrder) {
+        QWidget* w = Item(id);
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && button->group() != nullptr) {
+            for (QAbstractButton* each : button->group()->buttons())
+                add(each);
+        } else {
+            add(w);
+        }
+    }
+    for (QWidget* w : m_rows)
+        add(w);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// The label becomes the control's buddy, which desktop screen readers follow as its "labelled by"
+// relation, and its text the control's name. A label whose text changes (a side name) is not copied:
+// its box takes the name from the buddy at each query. An option button reads its own text, so each
+// button of a group is named "<label> <button>" ("Heroes: On").
+void CDialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges) {
+    if (target == nullptr)
+        return;
+    if (auto* group = qobject_cast<QGroupBox*>(namer)) {
+        target->setAccessibleName(group->title());
+        return;
+    }
+    auto* label = qobject_cast<QLabel*>(namer);
+    if (label == nullptr)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(target);
+    if (button != nullptr && button->group() != nullptr) {
+        for (QAbstractButton* each : button->group()->buttons())
+            each->setAccessibleName(label->text() + QLatin1Char(' ') + each->text());
+        return;
+    }
+    label->setBuddy(target);
+    if (!bTextChanges)
+        target->setAccessibleName(label->text());
 }
 
 void CDialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units) {

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <span>
 
-// A dialog layout as data: one row per control, in tab order, with its geometry in dialog units
+// A dialog layout as data: one row per control, in tab order unless the template gives its own, with its geometry in dialog units
 // (a horizontal unit is a quarter of the font's average character width, a vertical one an eighth
 // of its height), so that a layout follows the font it is shown in.
 
-enum class ControlKind { GroupBox, Static, Edit, Slider, RadioButton, CheckBox, PushButton, ListBox, ComboBox, Icon };
+// TextView: read-only text that the operator can select, copy and scroll, broken into lines at blanks only.
+enum class ControlKind { GroupBox, Static, Edit, Slider, RadioButton, CheckBox, PushButton, ListBox, ComboBox, Icon, TextView };
 
 namespace ControlStyle {
 inline constexpr std::uint32_t kNone = 0;
@@ -19,6 +20,8 @@ inline constexpr std::uint32_t kDefault = 1u << 4;    // the default push button
 inline constexpr std::uint32_t kEditable = 1u << 5;   // combo box with an edit field
 inline constexpr std::uint32_t kWordWrap = 1u << 6;   // static text broken into lines
 inline constexpr std::uint32_t kSelectable = 1u << 7; // static text the operator can select and copy
+inline constexpr std::uint32_t kElide = 1u << 8;      // static text cut with "..." when too long; whole in its tooltip
+inline constexpr std::uint32_t kDigitsOnly = 1u << 9; // edit box that takes only the digits 0-9 from the keyboard
 } // namespace ControlStyle
 
 struct DialogItem {
@@ -29,6 +32,9 @@ struct DialogItem {
     std::uint32_t style = ControlStyle::kNone;
     int group = 0;              // option buttons: their exclusive group (1, 2, ...); 0 for everything else
     const char* name = nullptr; // object name; null gives "<kind>_<row>", row counted from 1
+    // Static texts and group boxes: the id of the control they name, whose accessible name they become.
+    // Naming the first option button of a group names every button of that group.
+    int buddy = 0;
 };
 
 struct DialogTemplate {
@@ -36,4 +42,7 @@ struct DialogTemplate {
     const char* caption;
     int cx, cy; // client size in dialog units
     std::span<const DialogItem> items;
+    // The keyboard's order, by control id, where it differs from the rows' order: the listed controls first
+    // (an option button brings its whole group), then the rest in row order.
+    std::span<const int> tabOrder = {};
 };
