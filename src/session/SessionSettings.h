@@ -57,6 +57,10 @@ public:
     int BeginStopApp();
     int ContinueStopApp();
     bool IsStopping() const { return m_pi.stopPhase != platform::StopPhase::None; }
+    // The password lives in <app name>.secret beside the INI file, readable by its owner alone; a file others
+    // may read is neither read nor written, and GetSecretError says why.
+    std::string GetSecretPath() const;
+    const std::string& GetSecretError() const { return m_strSecretError; }
     // Writes only AUTO_RESTART, at once, as the record holds it.
     bool SaveAutoRestart();
     bool HasProcess() const { return m_pi.pid != 0; }
@@ -107,7 +111,11 @@ private:
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 
+    void LoadPassword();
+    void SavePassword();
+
     platform::ProcessRecord m_pi;
+    std::string m_strSecretError;
     std::string m_strLastStartError;
     ServerStatus m_status;
     std::string m_strLogDir;

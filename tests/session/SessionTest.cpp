@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <csignal>
 #include <functional>
@@ -314,4 +316,28 @@ TEST_F(SessionTest, ReadOnlyRecordStartsWithoutWriting) {
     EXPECT_EQ(session1.Start().outcome, StartOutcome::Started);
     EXPECT_EQ(record1.m_strSessionName, "ab");
     EXPECT_EQ(Ini(), ini);
+
+// The password survives a relaunch in a file only its owner may read, never in the INI file.
+TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
+    Bind("[SESSION1]\nAPP_FILENAME=/nonexistent\nSESSION_NAME=alpha\n");
+    record1.m_strPassword = "s3cret";
+    ASSERT_TRUE(record1.SaveSettings());
+    EXPECT_EQ(Ini().find("s3cret"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(record1.GetSecretPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    CSessionSettings relaunched{1, era1, era2};
+    relaunched.LoadSettings();
+    EXPECT_EQ(relaunched.m_strPassword, "s3cret");
+
+    // Emptied, the entry goes; a file others may read is refused and not used.
+    relaunched.m_strPassword.clear();
+    relaunched.SaveSettings();
+    EXPECT_EQ(ReadFile(record1.GetSecretPath()), "");
+    WriteFile(record1.GetSecretPath(), "[SESSION1]\nPASSWORD=leaked\n");
+    ::chmod(record1.GetSecretPath().c_str(), 0644);
+    relaunched.LoadSettings();
+    EXPECT_EQ(relaunched.m_strPassword, "");
+    EXPECT_NE(relaunched.GetSecretError().find("may be read or changed by other users"), std::string::npos);
 }
