@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <csignal>
 #include <functional>
@@ -284,7 +282,7 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
         EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
 }
 
-// The tick's first start of a server is no restart; each start after an end is, a Stop's end included.
+// The tick's first start of a server is no restart; each start after an end is.
 TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
     view1.typedName = "a";
@@ -298,7 +296,8 @@ TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     EXPECT_EQ(record1.GetStatus().restartCount, 1);
     EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
 
-    session1.Stop();
+    // (Stop would turn automatic restart off; a second end from outside is a second restart.)
+    ASSERT_TRUE(EndServer(record1));
     supervisor.Tick(nullptr);
     EXPECT_EQ(record1.GetStatus().restartCount, 2);
     supervisor.Tick(nullptr); // still running: nothing counted
@@ -316,6 +315,7 @@ TEST_F(SessionTest, ReadOnlyRecordStartsWithoutWriting) {
     EXPECT_EQ(session1.Start().outcome, StartOutcome::Started);
     EXPECT_EQ(record1.m_strSessionName, "ab");
     EXPECT_EQ(Ini(), ini);
+}
 
 // The password survives a relaunch in a file only its owner may read, never in the INI file.
 TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
