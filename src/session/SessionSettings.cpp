@@ -1,6 +1,7 @@
 #include "session/SessionSettings.h"
 
 #include "maps/AddOnDiscovery.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProfileFile.h"
 
@@ -21,6 +22,9 @@ constexpr const char* kSystemSection = "SYSTEM";
 constexpr const char* kCheckTimeKey = "APP_CHECK_TIME";
 constexpr int kDefaultCheckTime = 10;
 constexpr const char* kStopTimeKey = "APP_STOP_TIME";
+constexpr const char* kPasswordKey = "PASSWORD";
+// Two passwords and their section lines; anything far larger is not a file we wrote.
+constexpr std::size_t kSecretFileLimit = 64 * 1024;
 constexpr int kDefaultStopTime = 3;
 // A longer grace would keep a Quit waiting for an hour.
 constexpr int kLongestStopTime = 3600;
@@ -107,10 +111,45 @@ void CSessionSettings::LoadSettings() {
     }
 
     m_nAppCheckTime = ini.GetInt(kSystemSection, kCheckTimeKey, kDefaultCheckTime);
+    LoadPassword();
     m_nAppStopTime = std::clamp(ini.GetInt(kSystemSection, kStopTimeKey, kDefaultStopTime), 0, kLongestStopTime);
     // Written back at once, so the file exists after the first start and holds the value as it was taken.
     if (!m_bReadOnly)
         platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
+}
+
+std::string CSessionSettings::GetSecretPath() const {
+    return platform::JoinPath(platform::CurrentDirectory(), m_strAppName + ".secret");
+}
+
+void CSessionSettings::LoadPassword() {
+    std::string text;
+    m_strPassword.clear();
+    if (platform::ReadPrivateFileContents(GetSecretPath(), text, kSecretFileLimit, m_strSecretError) ==
+        platform::ReadStatus::Ok)
+        m_strPassword = platform::ProfileFile(text).GetText(GetSectionName(), kPasswordKey, "", kLongTextLimit);
+}
+
+// Each session's password as its own entry: an emptied box removes only that session's entry.
+void CSessionSettings::SavePassword() {
+    const std::string path = GetSecretPath();
+    std::string text;
+    const platform::ReadStatus status =
+        platform::ReadPrivateFileContents(path, text, kSecretFileLimit, m_strSecretError);
+    if (status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge)
+        return;
+    const platform::ProfileFile old(text);
+    platform::ProfileFile fresh;
+    for (const char* section : {"SESSION1", "SESSION2"}) {
+        const std::string value = section == std::string(GetSectionName())
+                                      ? m_strPassword
+                                      : old.GetText(section, kPasswordKey, "", kLongTextLimit);
+        if (!value.empty())
+            fresh.Set(section, kPasswordKey, value);
+    }
+    if (status == platform::ReadStatus::Missing && fresh.Text().empty())
+        return;
+    platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError);
 }
 
 bool CSessionSettings::SaveAutoRestart() {
@@ -130,5 +169,7 @@ bool CSessionSettings::SaveSettings() {
         else
             edits.push_back({section, key.name, std::to_string(this->*std::get<int CSessionSettings::*>(key.member))});
     }
-    return platform::WriteProfileValues(GetIniPath(), edits);
+    const bool bSaved = platform::WriteProfileValues(GetIniPath(), edits);
+    SavePassword();
+    return bSaved;
 }

@@ -61,6 +61,10 @@ public:
     int BeginStopApp();
     int ContinueStopApp();
     bool IsStopping() const { return m_pi.stopPhase != platform::StopPhase::None; }
+    // The password lives in <app name>.secret beside the INI file, readable by its owner alone; a file others
+    // may read is neither read nor written, and GetSecretError says why.
+    std::string GetSecretPath() const;
+    const std::string& GetSecretError() const { return m_strSecretError; }
     // Writes only AUTO_RESTART, at once, as the record holds it.
     bool SaveAutoRestart();
     bool HasProcess() const { return m_pi.pid != 0; }
@@ -111,8 +115,12 @@ private:
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 
+    void LoadPassword();
+    void SavePassword();
+
     platform::ReadStatus m_iniReadStatus = platform::ReadStatus::Missing;
     platform::ProcessRecord m_pi;
+    std::string m_strSecretError;
     std::string m_strLastStartError;
     ServerStatus m_status;
     std::string m_strLogDir;

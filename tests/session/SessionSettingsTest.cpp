@@ -202,7 +202,7 @@ TEST_F(SessionSettingsTest, PasswordAndMapArgumentsNeverReachTheFile) {
     EXPECT_EQ(GetIni().find("cal1l"), std::string::npos);
     CSessionSettings restarted(1, m_era1, m_era2);
     restarted.LoadSettings();
-    EXPECT_TRUE(restarted.m_strPassword.empty());
+    EXPECT_EQ(restarted.m_strPassword, "pw-Secret-77") << "kept in the private file, so a restart stays private";
     EXPECT_TRUE(restarted.m_strMapArgs.empty());
 }
 

@@ -346,7 +346,7 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
         EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
 }
 
-// The tick's first start of a server is no restart; each start after an end is, a Stop's end included.
+// The tick's first start of a server is no restart; each start after an end is.
 TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
     view1.typedName = "a";
@@ -360,7 +360,8 @@ TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     EXPECT_EQ(record1.GetStatus().restartCount, 1);
     EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
 
-    session1.Stop();
+    // (Stop would turn automatic restart off; a second end from outside is a second restart.)
+    ASSERT_TRUE(EndServer(record1));
     supervisor.Tick(nullptr);
     EXPECT_EQ(record1.GetStatus().restartCount, 2);
     supervisor.Tick(nullptr); // still running: nothing counted
@@ -378,4 +379,29 @@ TEST_F(SessionTest, ReadOnlyRecordStartsWithoutWriting) {
     EXPECT_EQ(session1.Start().outcome, StartOutcome::Started);
     EXPECT_EQ(record1.m_strSessionName, "ab");
     EXPECT_EQ(Ini(), ini);
+}
+
+// The password survives a relaunch in a file only its owner may read, never in the INI file.
+TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
+    Bind("[SESSION1]\nAPP_FILENAME=/nonexistent\nSESSION_NAME=alpha\n");
+    record1.m_strPassword = "s3cret";
+    ASSERT_TRUE(record1.SaveSettings());
+    EXPECT_EQ(Ini().find("s3cret"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(record1.GetSecretPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    CSessionSettings relaunched{1, era1, era2};
+    relaunched.LoadSettings();
+    EXPECT_EQ(relaunched.m_strPassword, "s3cret");
+
+    // Emptied, the entry goes; a file others may read is refused and not used.
+    relaunched.m_strPassword.clear();
+    relaunched.SaveSettings();
+    EXPECT_EQ(ReadFile(record1.GetSecretPath()), "");
+    WriteFile(record1.GetSecretPath(), "[SESSION1]\nPASSWORD=leaked\n");
+    ::chmod(record1.GetSecretPath().c_str(), 0644);
+    relaunched.LoadSettings();
+    EXPECT_EQ(relaunched.m_strPassword, "");
+    EXPECT_NE(relaunched.GetSecretError().find("may be read or changed by other users"), std::string::npos);
 }
