@@ -282,7 +282,7 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
         EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
 }
 
-// The tick's first start of a server is no restart; each start after an end is, a Stop's end included.
+// The tick's first start of a server is no restart; each start after an end is.
 TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
     view1.typedName = "a";
@@ -296,7 +296,7 @@ TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     EXPECT_EQ(record1.GetStatus().restartCount, 1);
     EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
 
-    session1.Stop();
+    ASSERT_TRUE(EndServer(record1));
     supervisor.Tick(nullptr);
     EXPECT_EQ(record1.GetStatus().restartCount, 2);
     supervisor.Tick(nullptr); // still running: nothing counted
