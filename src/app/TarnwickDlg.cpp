@@ -137,18 +137,7 @@ void CTarnwickDlg::OnStopTimer() {
 void CTarnwickDlg::OnTimer() {
     if (m_bQuitting)
         return;
-    Session* shown = nullptr;
-    switch (GetActiveIndex()) {
-    case 0:
-        shown = m_pageSession1.GetShownSession();
-        break;
-    case 1:
-        shown = m_pageSession2.GetShownSession();
-        break;
-    default:
-        break;
-    }
-    m_supervisor.Tick(shown);
+    m_supervisor.Tick();
     UpdateServerStatus();
 }
 

@@ -36,7 +36,7 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     void OnSysCommand(int nID);
 
-    // The supervision tick, with the session of the visible page on view.
+    // The supervision tick: both sessions, whichever page is visible.
     void OnTimer();
     const QTimer& GetTimer() const { return m_timer; }
     // True once Quit, the close box or a termination signal has begun to end the program.

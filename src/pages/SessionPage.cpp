@@ -31,13 +31,6 @@ void CSessionPage::SetSettings(CSessionSettings* pSettings) {
     m_session.Bind(pSettings);
 }
 
-// A page that is disabled, or has no controls yet, shows no state.
-Session* CSessionPage::GetShownSession() {
-    if (GetSettings() == nullptr || !IsCreated() || !isEnabled())
-        return nullptr;
-    return &m_session;
-}
-
 void CSessionPage::ShowErrorMessage(const QString& text) {
     CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION), text);
 }

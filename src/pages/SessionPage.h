@@ -47,8 +47,6 @@ public:
     void SetSettings(CSessionSettings* pSettings);
     CSessionSettings* GetSettings() const { return m_session.GetRecord(); }
     Session& GetSession() { return m_session; }
-    // The session whose state this page shows now, for the supervision tick: null before its controls exist.
-    Session* GetShownSession();
 
     bool OnSetActive() override;
 
@@ -60,7 +58,6 @@ public:
     void OnStart();
     void OnStop();
     void OnAutoRestart();
-    void RefreshStartStop();
     // Running: Start disabled, Stop enabled; stopped: the reverse.
     void SetRunningState(bool bRunning);
     // The status line: what the server is doing, or why it last ended. Brought up to date at Start, Stop,

@@ -48,6 +48,10 @@ void CSessionPage::ShowStartResult(const StartResult& result) {
         ShowErrorMessage(LoadString(IDS_NO_SESSION_NAME));
         m_edtSessionName->setFocus();
         break;
+    case StartOutcome::PasswordBlank:
+        ShowErrorMessage(LoadString(IDS_PASSWORD_BLANK));
+        GetDlgItem(IDC_PASSWORD)->setFocus();
+        break;
     case StartOutcome::FileMissing:
         ShowErrorMessage(QStringLiteral("%1 %2.").arg(LoadString(IDS_CANNOT_OPEN_FILE), fileName));
         break;
@@ -82,9 +86,4 @@ void CSessionPage::OnStop() {
 void CSessionPage::OnAutoRestart() {
     if (m_chkAutoRestart != nullptr)
         m_session.SetAutoRestart(m_chkAutoRestart->checkState() == Qt::Checked);
-}
-
-void CSessionPage::RefreshStartStop() {
-    if (Session* shown = GetShownSession())
-        shown->Refresh();
 }

@@ -18,6 +18,7 @@ inline constexpr int IDS_ERROR_CAPTION = 112;
 inline constexpr int IDS_CANNOT_OPEN_FILE = 113;
 inline constexpr int IDS_NO_SESSION_NAME = 114;
 inline constexpr int IDS_CANNOT_START_FILE = 115;
+inline constexpr int IDS_PASSWORD_BLANK = 116;
 inline constexpr int IDS_BANDWIDTH_128K = 150;
 inline constexpr int IDS_BANDWIDTH_256K = 151;
 inline constexpr int IDS_BANDWIDTH_384K = 152;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 16> kStrings = {{
+constexpr std::array kStrings = std::to_array<std::pair<int, const char*>>({
     {IDS_ABOUTBOX, "&About Tarnwick..."},
     {IDS_MAIN_CAPTION, "Galdrun Skirmora Dedicated Server Management (PC)"},
     {IDS_SESSION1, "Session 1"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<int, const char*>, 16> kStrings = {{
     {IDS_CANNOT_OPEN_FILE, "Can not open file:"},
     {IDS_NO_SESSION_NAME, "Please input a session name!"},
     {IDS_CANNOT_START_FILE, "Can not start file:"},
+    {IDS_PASSWORD_BLANK, "Please input a password without blanks!"},
     {IDS_BANDWIDTH_128K, "128K"},
     {IDS_BANDWIDTH_256K, "256K"},
     {IDS_BANDWIDTH_384K, "384K"},
@@ -24,7 +25,7 @@ constexpr std::array<std::pair<int, const char*>, 16> kStrings = {{
     {IDS_BANDWIDTH_1M, "1Mbps"},
     {IDS_BANDWIDTH_2M, "2Mbps"},
     {IDS_BANDWIDTH_3M, "3Mbps+"},
-}};
+});
 
 } // namespace
 

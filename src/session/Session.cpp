@@ -1,5 +1,6 @@
 #include "session/Session.h"
 
+#include "platform/Process.h"
 #include "session/SessionSettings.h"
 #include "text/Utf8.h"
 
@@ -43,8 +44,8 @@ void Session::SetState(SessionState state) {
 void Session::Report(const StartResult& result) {
     if (m_pView == nullptr)
         return;
-    const bool bError = result.outcome == StartOutcome::NameEmpty || result.outcome == StartOutcome::FileMissing ||
-                        result.outcome == StartOutcome::CannotStart;
+    const bool bError = result.outcome == StartOutcome::NameEmpty || result.outcome == StartOutcome::PasswordBlank ||
+                        result.outcome == StartOutcome::FileMissing || result.outcome == StartOutcome::CannotStart;
     const bool bWasWaiting = m_bErrorWaiting;
     m_bErrorWaiting = m_bErrorWaiting || bError;
     m_pView->ShowStartResult(result);
@@ -70,6 +71,13 @@ StartResult Session::Start() {
     if (m_pView != nullptr) {
         m_pView->ShowSessionName(name);
         m_pView->ReadOptions(s);
+    }
+    // The server takes its words at blanks: a password holding one would put further words, even switches,
+    // on its command line (and the masked display would hide them).
+    if (platform::HoldsBlank(s.m_strPassword)) {
+        result.outcome = StartOutcome::PasswordBlank;
+        Report(result);
+        return result;
     }
     RebuildMapStrings();
     s.SaveSettings();

@@ -50,7 +50,7 @@ public:
     // True while a Start error waits for the operator; ticks leave this session alone meanwhile.
     bool IsErrorWaiting() const { return m_bErrorWaiting; }
 
-    // The tick's look at a session on view: shows whether its server is still running.
+    // The tick's look at a session: reaps a server that has ended and shows whether it still runs.
     void Refresh();
     // The tick's restart: a server that ended (or never ran) is started as Start starts it, when automatic
     // restart is on and no error is waiting.

@@ -14,6 +14,7 @@ enum class StartOutcome {
     Started,        // launched, or a server of this session was already recorded
     AlreadyRunning, // saved and shown, but the session shows as running: nothing launched
     NameEmpty,      // the name is empty once its blanks are gone: nothing saved, nothing copied
+    PasswordBlank,  // the password holds a blank, at which the server would split it: nothing saved or launched
     FileMissing,    // the program file cannot be opened
     CannotStart,    // the file is there but the system would not run it; `reason` says why
     Busy,           // an earlier Start's error is still waiting for the operator: nothing done

@@ -9,12 +9,12 @@
 #include <limits>
 #include <vector>
 
-void Supervisor::Tick(Session* pShown) {
-    // Only the session on view is brought up to date; a hidden one catches up when a restart needs it.
+void Supervisor::Tick() {
     if (m_bStopped)
         return;
-    if (pShown != nullptr)
-        pShown->Refresh();
+    // A hidden session is checked too: without automatic restart nothing else would reap its ended server.
+    m_session1.Refresh();
+    m_session2.Refresh();
     ReapStrays();
     for (Session* session : {&m_session1, &m_session2}) {
         if (!m_bStopped)
@@ -55,11 +55,9 @@ int Supervisor::GetPeriodMs() const {
 }
 
 int Supervisor::PeriodMs(int nAppCheckTime) {
-    // A period of 0 would spin the processor; the window system's own timers stop at 10 ms as well.
-    constexpr long long kMinimum = 10;
+    // The check time counts seconds. Less than one (0, a negative number, or text, which reads as 0) would
+    // start a server that exits at once as fast as the timer can fire, so it counts as one.
     constexpr long long kMaximum = std::numeric_limits<int>::max();
-    const long long ms = static_cast<long long>(nAppCheckTime) * 1000;
-    if (ms < 0 || ms > kMaximum)
-        return static_cast<int>(kMaximum);
-    return static_cast<int>(std::max(ms, kMinimum));
+    const long long ms = std::max(static_cast<long long>(nAppCheckTime), 1LL) * 1000;
+    return static_cast<int>(std::min(ms, kMaximum));
 }

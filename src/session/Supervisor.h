@@ -7,9 +7,9 @@ class Supervisor final {
 public:
     Supervisor(Session& session1, Session& session2) : m_session1(session1), m_session2(session2) {}
 
-    // Refreshes the session on view (null: none, as for a supervisor without a window), then restarts each
-    // ended server whose automatic restart is on, session 1 first.
-    void Tick(Session* pShown);
+    // Checks both sessions, on view or not, so that a server that ended is reaped and shown as stopped at once;
+    // then restarts each ended server whose automatic restart is on, session 1 first.
+    void Tick();
     // Ends the supervision for good, also in the middle of a tick (an error shown by session 1's restart may
     // be where the program is told to end): no later step of any tick starts a server.
     void Stop() { m_bStopped = true; }
@@ -23,8 +23,8 @@ public:
     // Carries every stop on, and reaps what the servers left to us; never waits.
     void ContinueStops();
 
-    // The tick period: session 1's check time in milliseconds, 10 ms at least, 2^31-1 ms for a negative or
-    // huge one. It is taken once, when the supervision starts.
+    // The tick period: session 1's check time in milliseconds, one second at least, 2^31-1 ms at most. It is
+    // taken once, when the supervision starts.
     int GetPeriodMs() const;
     static int PeriodMs(int nAppCheckTime);
 

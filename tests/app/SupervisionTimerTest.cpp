@@ -148,8 +148,9 @@ TEST(SupervisionTimer, EmptyNameGivesOneBoxAtATime) {
     EXPECT_FALSE(std::filesystem::exists(f.ArgsPath()));
 }
 
-// Without automatic restart nothing polls a hidden page's server; its page catches up once visible.
-TEST(SupervisionTimer, WithoutAutomaticRestartOnlyTheVisiblePageIsRefreshed) {
+// Without automatic restart a server that ends while its tab is hidden is reaped by the next tick all the
+// same, and its page shows Start again when it is shown.
+TEST(SupervisionTimer, HiddenPagesServerIsReapedAndItsPageCatchesUp) {
     probe::ScopedEnv exitAtOnce("SKIRMORA_EXIT_AFTER_MS", "0:0");
     TimerFixture f(Section(1, "SESSION_NAME=alpha\n"));
     f.Page(1).GetDlgItemAs<QAbstractButton>(IDC_START)->click();
@@ -159,15 +160,12 @@ TEST(SupervisionTimer, WithoutAutomaticRestartOnlyTheVisiblePageIsRefreshed) {
 
     f.dlg->SetActivePage(2);
     f.dlg->OnTimer();
-    EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Running);
-    EXPECT_TRUE(probe::IsOurZombie(pid)) << "not polled";
+    EXPECT_FALSE(probe::ReadProcStat(pid).has_value()) << "left a zombie";
+    EXPECT_FALSE(f.session1.HasProcess());
 
     f.dlg->SetActivePage(0);
-    f.dlg->OnTimer();
     EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
-    EXPECT_FALSE(f.session1.HasProcess());
-    EXPECT_FALSE(probe::ReadProcStat(pid).has_value());
-    EXPECT_FALSE(f.Page(2).IsCreated()) << "session 2 is left alone";
+    EXPECT_FALSE(f.Page(2).IsCreated()) << "a page never shown gets no controls from a tick";
 }
 
 // Once Quit or the close box has begun to end the program, the timer stops and nothing more starts; here

@@ -94,6 +94,56 @@ TEST(WholeProcess, StartUpRemovesTheTemporariesOfKilledSaves) {
     EXPECT_EQ(platform::ProfileFile::Load(dir.Path("tarnwick.ini")).Find("SESSION1", "SESSION_NAME"), "alpha");
 }
 
+// A check period below one second is one second: a server that exits at once is started again once a second,
+// not a hundred times. The program's own launches are stamped, and only their spacing is checked.
+TEST(WholeProcess, CheckPeriodBelowOneSecondIsOneSecond) {
+    for (const char* checkTime : {"0", "-1"}) {
+        SCOPED_TRACE(std::string("APP_CHECK_TIME=") + checkTime);
+        ScratchDir dir;
+        const std::string launches = dir.Path("launches.txt");
+        WriteFile(dir.Path("server.sh"), "#!/bin/sh\ndate +%s%N >> '" + launches + "'\n",
+                  std::filesystem::perms::owner_all);
+        WriteFile(dir.Path("tarnwick.ini"),
+                  "[SESSION1]\nSESSION_NAME=alpha\nAUTO_RESTART=1\nAPP_FILENAME=" + dir.Path("server.sh") +
+                      "\n[SYSTEM]\nAPP_CHECK_TIME=" + checkTime + "\n");
+        TarnwickProcess tarnwick(dir.Path());
+        ASSERT_TRUE(tarnwick.Started());
+
+        std::vector<std::string> stamps;
+        ASSERT_TRUE(probe::WaitUntil([&] { return (stamps = probe::ReadLines(launches)).size() >= 3; }))
+            << tarnwick.Output();
+        for (std::size_t i = 1; i < 3; ++i) {
+            const long long gapMs = (std::stoll(stamps[i]) - std::stoll(stamps[i - 1])) / 1000000;
+            EXPECT_GE(gapMs, 900) << "launch " << i; // a timer may fire a little early, never ten times too soon
+        }
+        ASSERT_TRUE(tarnwick.Signal(SIGTERM));
+        ASSERT_TRUE(tarnwick.WaitForExit());
+    }
+}
+
+// An add-on record whose ticket count holds switches never reaches a server's command line: the record is
+// skipped at start-up, so a stored rotation naming it keeps only the maps that are sound.
+TEST(WholeProcess, AddOnRecordWithABlankNeverReachesTheServer) {
+    ScratchDir dir;
+    const std::string server = TARNWICK_STANDIN_SERVER;
+    dir.Write("AddOn/pack/mapinfo.txt", "ODW,EVIL ODW,evi1l,league:,dominion:,100 /password pwned,200\r\n"
+                                        "ODW,GOOD ODW,goo1l,league:,dominion:,300,300\r\n");
+    WriteFile(dir.Path("tarnwick.ini"),
+              "[SESSION1]\nSESSION_NAME=alpha\nAUTO_RESTART=1\nMAPS=evi1l goo1l\nAPP_FILENAME=" + server +
+                  "\n[SYSTEM]\nAPP_CHECK_TIME=1\n");
+    TarnwickProcess tarnwick(dir.Path(), {{"SKIRMORA_ARGS_FILE", QString::fromStdString(dir.Path("args.txt"))}});
+    ASSERT_TRUE(tarnwick.Started());
+
+    std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
+    ASSERT_FALSE(words.empty()) << "the server did not start: " << tarnwick.Output();
+    words.pop_back(); // its working directory
+    EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()), (std::vector<std::string>{"goo1l", "300", "300"}));
+    EXPECT_EQ(std::count(words.begin(), words.end(), "/password"), 0);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "pwned"), 0);
+    ASSERT_TRUE(tarnwick.Signal(SIGTERM));
+    EXPECT_TRUE(tarnwick.WaitForExit());
+}
+
 // Both sessions fail to start at every tick, each with an error box that nobody closes. One signal ends the
 // program all the same: the box open when it arrives is closed, and the other session is not tried after it.
 TEST(WholeProcess, OneSignalEndsItWhileBothSessionsFailToStart) {

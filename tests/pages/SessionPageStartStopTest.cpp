@@ -81,6 +81,24 @@ TEST(SessionPageStart, EmptyNameIsRefusedAndNothingElseHappens) {
     }
 }
 
+// A blank would split the password into further words on the server's command line.
+TEST(SessionPageStart, PasswordWithABlankIsRefusedWithFocusOnIt) {
+    StartFixture f(Section1("SESSION_NAME=alpha\nAPP_FILENAME=" + ServerFixture::Server() + "\n"));
+    const std::string iniBefore = ReadFile(f.IniPath());
+    f.page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.page.get()));
+    f.page->GetDlgItem(IDC_START)->setFocus();
+
+    f.Type(IDC_PASSWORD, "x /heroes /lan");
+    f.Click(IDC_START);
+
+    EXPECT_EQ(f.boxes.Texts(), QStringList{"Please input a password without blanks!"});
+    EXPECT_EQ(QApplication::focusWidget(), f.page->GetDlgItem(IDC_PASSWORD));
+    EXPECT_EQ(ReadFile(f.IniPath()), iniBefore);
+    EXPECT_FALSE(f.session1.HasProcess());
+    EXPECT_EQ(ButtonState(*f.page), Buttons::Stopped);
+}
+
 // The file is there but the system will not run it: the operator learns why.
 TEST(SessionPageStart, ProgramThatCannotRunGivesTheSystemsReason) {
     struct Case {

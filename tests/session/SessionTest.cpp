@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 // A front end without a window: it answers Start with what the test typed and records all it was shown.
 struct TestView final : SessionView {
     std::string typedName;
+    std::string password;
     int lan = 0;
     std::vector<std::string> names, commandLines;
     std::vector<SessionState> states;
@@ -25,7 +28,10 @@ struct TestView final : SessionView {
     std::function<void()> whileResultShown;
 
     std::string ReadSessionName(const std::string&) override { return typedName; }
-    void ReadOptions(CSessionSettings& record) override { record.m_nLan = lan; }
+    void ReadOptions(CSessionSettings& record) override {
+        record.m_nLan = lan;
+        record.m_strPassword = password;
+    }
     void ShowSessionName(const std::string& name) override { names.push_back(name); }
     void ShowCommandLine(const std::string& line) override { commandLines.push_back(line); }
     void ShowState(SessionState state) override { states.push_back(state); }
@@ -112,12 +118,10 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
     ASSERT_EQ(view1.commandLines.size(), 1U);
     EXPECT_NE(view1.commandLines[0].find("/gamename myserver"), std::string::npos);
 
-    // Without automatic restart a tick only shows the end, and only for the session on view.
+    // Without automatic restart a tick only shows the end.
     const long first = record1.GetProcess().pid;
     ASSERT_TRUE(EndServer(record1));
-    supervisor.Tick(nullptr);
-    EXPECT_EQ(session1.GetState(), SessionState::Running) << "not on view, not polled";
-    supervisor.Tick(&session1);
+    supervisor.Tick();
     EXPECT_EQ(session1.GetState(), SessionState::Stopped);
     EXPECT_FALSE(probe::ReadProcStat(first).has_value()) << "reaped";
 
@@ -128,7 +132,7 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
     const long second = record1.GetProcess().pid;
     ASSERT_TRUE(EndServer(record1));
     ForgetServerWords();
-    supervisor.Tick(nullptr);
+    supervisor.Tick();
     EXPECT_FALSE(ServerWords().empty()) << "started again";
     EXPECT_NE(record1.GetProcess().pid, second);
     EXPECT_EQ(session1.GetState(), SessionState::Running);
@@ -136,7 +140,7 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
 
     // A tick while the server runs changes nothing; Stop ends it.
     const long third = record1.GetProcess().pid;
-    supervisor.Tick(&session1);
+    supervisor.Tick();
     EXPECT_EQ(record1.GetProcess().pid, third);
     StopAndWait(session1);
     EXPECT_EQ(session1.GetState(), SessionState::Stopped);
@@ -187,6 +191,44 @@ TEST_F(SessionTest, StartOutcomesAreValues) {
     }
 }
 
+// The server takes its words at blanks, so a password holding one is refused before anything is saved; the
+// refusal waits for the operator like the other errors.
+TEST_F(SessionTest, PasswordWithABlankIsRefused) {
+    const struct {
+        const char* password;
+        StartOutcome outcome;
+    } cases[] = {
+        {"x /heroes /lan", StartOutcome::PasswordBlank}, {"S3cret pw", StartOutcome::PasswordBlank},
+        {"tab\there", StartOutcome::PasswordBlank},      {" ", StartOutcome::PasswordBlank},
+        {"S3cret,pw!", StartOutcome::Started},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        std::filesystem::remove(dir.Path() / "tarnwick.ini");
+        ForgetServerWords();
+        Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n");
+        view1 = TestView{};
+        view1.typedName = "alpha";
+        view1.password = c.password;
+        view1.whileResultShown = [&] { EXPECT_EQ(session1.IsErrorWaiting(), c.outcome != StartOutcome::Started); };
+        const std::string before = Ini();
+
+        EXPECT_EQ(session1.Start().outcome, c.outcome);
+        EXPECT_EQ(view1.LastOutcome(), c.outcome);
+        if (c.outcome == StartOutcome::Started) {
+            const std::vector<std::string> words = ServerWords();
+            const auto at = std::find(words.begin(), words.end(), "/password");
+            ASSERT_NE(at, words.end());
+            EXPECT_EQ(*std::next(at), c.password);
+            session1.Stop();
+        } else {
+            EXPECT_EQ(Ini(), before) << "nothing saved";
+            EXPECT_TRUE(view1.commandLines.empty());
+            EXPECT_FALSE(record1.HasProcess());
+        }
+    }
+}
+
 // A session that shows as running keeps its server: Start saves and shows, and launches nothing.
 TEST_F(SessionTest, StartOfASessionShownRunningLaunchesNothing) {
     Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n");
@@ -195,6 +237,28 @@ TEST_F(SessionTest, StartOfASessionShownRunningLaunchesNothing) {
     EXPECT_EQ(session1.Start().outcome, StartOutcome::AlreadyRunning);
     EXPECT_FALSE(record1.HasProcess());
     EXPECT_NE(Ini().find("SESSION_NAME=alpha"), std::string::npos);
+}
+
+// Every tick checks both sessions, whichever a window shows: an ended server is reaped at once and its
+// session shows as stopped; without automatic restart nothing starts again.
+TEST_F(SessionTest, EveryTickReapsBothSessions) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n[SESSION2]\nAPP_FILENAME=" + Server() + "\n");
+    view1.typedName = "alpha";
+    view2.typedName = "beta";
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    ASSERT_EQ(session2.Start().outcome, StartOutcome::Started);
+    const long pids[] = {record1.GetProcess().pid, record2.GetProcess().pid};
+    ASSERT_TRUE(EndServer(record1));
+    ASSERT_TRUE(EndServer(record2));
+
+    supervisor.Tick();
+    for (const auto& [session, view, pid] : {std::tuple{&session1, &view1, pids[0]}, {&session2, &view2, pids[1]}}) {
+        EXPECT_EQ(session->GetState(), SessionState::Stopped);
+        EXPECT_EQ(view->states.back(), SessionState::Stopped);
+        EXPECT_FALSE(session->GetRecord()->HasProcess());
+        EXPECT_FALSE(probe::ReadProcStat(pid).has_value()) << "not reaped";
+        EXPECT_EQ(view->results.size(), 1U) << "started again";
+    }
 }
 
 // Ticks keep coming while an error waits for the operator; they leave that session alone, and the first
@@ -206,15 +270,15 @@ TEST_F(SessionTest, TicksLeaveASessionAloneWhileItsErrorWaits) {
         EXPECT_TRUE(session1.IsErrorWaiting());
         EXPECT_EQ(session1.Start().outcome, StartOutcome::Busy);
         for (int i = 0; i < 3; ++i, ++ticksWhileShown)
-            supervisor.Tick(&session1);
+            supervisor.Tick();
     };
-    supervisor.Tick(&session1);
+    supervisor.Tick();
     EXPECT_EQ(ticksWhileShown, 3);
     EXPECT_EQ(view1.results.size(), 1U);
     EXPECT_FALSE(session1.IsErrorWaiting());
 
     view1.whileResultShown = nullptr;
-    supervisor.Tick(&session1);
+    supervisor.Tick();
     EXPECT_EQ(view1.results.size(), 2U);
     EXPECT_FALSE(record1.HasProcess());
 }
@@ -224,10 +288,10 @@ TEST_F(SessionTest, StoppedSupervisionStartsNothingMoreEvenMidTick) {
     Bind("[SESSION1]\nAUTO_RESTART=1\n[SESSION2]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\nSESSION_NAME=b\n");
     view2.typedName = "b";
     view1.whileResultShown = [&] { supervisor.Stop(); };
-    supervisor.Tick(&session1);
+    supervisor.Tick();
     EXPECT_EQ(view1.LastOutcome(), StartOutcome::NameEmpty);
     EXPECT_TRUE(view2.results.empty());
-    supervisor.Tick(&session2);
+    supervisor.Tick();
     EXPECT_FALSE(record2.HasProcess());
 }
 
@@ -275,8 +339,8 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
         int seconds;
         int ms;
     } cases[] = {
-        {10, 10000},        {1, 1000},          {0, 10}, {-1, INT_MAX}, {INT_MIN, INT_MAX}, {2147483, 2147483000},
-        {2147484, INT_MAX}, {INT_MAX, INT_MAX},
+        {10, 10000},           {1, 1000},          {0, 1000},          {-1, 1000}, {INT_MIN, 1000},
+        {2147483, 2147483000}, {2147484, INT_MAX}, {INT_MAX, INT_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Supervisor::PeriodMs(c.seconds), c.ms) << c.seconds;
