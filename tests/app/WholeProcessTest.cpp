@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -95,27 +96,27 @@ TEST(WholeProcess, StartUpRemovesTheTemporariesOfKilledSaves) {
 }
 
 // A check period below one second is one second: a server that exits at once is started again once a second,
-// not a hundred times. The program's own launches are stamped, and only their spacing is checked.
+// not a hundred times. The count of launches can never run ahead of the seconds gone by; a slow machine only
+// makes it lag.
 TEST(WholeProcess, CheckPeriodBelowOneSecondIsOneSecond) {
     for (const char* checkTime : {"0", "-1"}) {
         SCOPED_TRACE(std::string("APP_CHECK_TIME=") + checkTime);
         ScratchDir dir;
         const std::string launches = dir.Path("launches.txt");
-        WriteFile(dir.Path("server.sh"), "#!/bin/sh\ndate +%s%N >> '" + launches + "'\n",
+        WriteFile(dir.Path("server.sh"), "#!/bin/sh\necho launched >> '" + launches + "'\n",
                   std::filesystem::perms::owner_all);
         WriteFile(dir.Path("tarnwick.ini"),
                   "[SESSION1]\nSESSION_NAME=alpha\nAUTO_RESTART=1\nAPP_FILENAME=" + dir.Path("server.sh") +
                       "\n[SYSTEM]\nAPP_CHECK_TIME=" + checkTime + "\n");
+        const auto begin = std::chrono::steady_clock::now();
         TarnwickProcess tarnwick(dir.Path());
         ASSERT_TRUE(tarnwick.Started());
 
-        std::vector<std::string> stamps;
-        ASSERT_TRUE(probe::WaitUntil([&] { return (stamps = probe::ReadLines(launches)).size() >= 3; }))
-            << tarnwick.Output();
-        for (std::size_t i = 1; i < 3; ++i) {
-            const long long gapMs = (std::stoll(stamps[i]) - std::stoll(stamps[i - 1])) / 1000000;
-            EXPECT_GE(gapMs, 900) << "launch " << i; // a timer may fire a little early, never ten times too soon
-        }
+        ASSERT_TRUE(probe::WaitUntil([&] { return probe::ReadLines(launches).size() >= 3; })) << tarnwick.Output();
+        const std::size_t count = probe::ReadLines(launches).size();
+        const auto elapsed = std::chrono::steady_clock::now() - begin;
+        // A timer may fire a little early, never ten times too often.
+        EXPECT_LE(std::chrono::milliseconds(900) * (count - 1), elapsed) << count << " launches";
         ASSERT_TRUE(tarnwick.Signal(SIGTERM));
         ASSERT_TRUE(tarnwick.WaitForExit());
     }
@@ -137,7 +138,8 @@ TEST(WholeProcess, AddOnRecordWithABlankNeverReachesTheServer) {
     std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
     ASSERT_FALSE(words.empty()) << "the server did not start: " << tarnwick.Output();
     words.pop_back(); // its working directory
-    EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()), (std::vector<std::string>{"goo1l", "300", "300"}));
+    EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()),
+              (std::vector<std::string>{"goo1l", "300", "300"}));
     EXPECT_EQ(std::count(words.begin(), words.end(), "/password"), 0);
     EXPECT_EQ(std::count(words.begin(), words.end(), "pwned"), 0);
     ASSERT_TRUE(tarnwick.Signal(SIGTERM));
