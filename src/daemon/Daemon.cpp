@@ -58,7 +58,7 @@ void Daemon::NoteEnds() {
 void Daemon::Tick() {
     // Each session is looked at first, so that an end is logged before the restart that follows it.
     NoteEnds();
-    m_supervisor->Tick(nullptr);
+    m_supervisor->Tick();
 }
 
 void Daemon::Reload() {
