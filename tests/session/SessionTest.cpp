@@ -350,20 +350,20 @@ TEST(SupervisionPeriod, IsTheCheckTimeInMillisecondsWithinBounds) {
 TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
     view1.typedName = "a";
-    supervisor.Tick(nullptr);
+    supervisor.Tick();
     ASSERT_EQ(record1.GetStatus().state, ServerState::Running);
     EXPECT_EQ(record1.GetStatus().restartCount, 0);
 
     ASSERT_TRUE(EndServer(record1));
-    supervisor.Tick(nullptr);
+    supervisor.Tick();
     EXPECT_EQ(record1.GetStatus().state, ServerState::Running);
     EXPECT_EQ(record1.GetStatus().restartCount, 1);
     EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
 
     ASSERT_TRUE(EndServer(record1));
-    supervisor.Tick(nullptr);
+    supervisor.Tick();
     EXPECT_EQ(record1.GetStatus().restartCount, 2);
-    supervisor.Tick(nullptr); // still running: nothing counted
+    supervisor.Tick(); // still running: nothing counted
     EXPECT_EQ(record1.GetStatus().restartCount, 2);
 }
 
