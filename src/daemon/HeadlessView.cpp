@@ -12,7 +12,7 @@ std::string FailureText(const StartResult& result) {
     case StartOutcome::NameEmpty:
         return "the session name is empty (SESSION_NAME)";
     case StartOutcome::PasswordBlank:
-        return "the password holds a blank (the server would take it as several words)";
+        return "the password holds a blank, which would split it on the server's command line";
     case StartOutcome::FileMissing:
         return "Can not open file: " + result.fileName + ".";
     case StartOutcome::CannotStart:

@@ -3,6 +3,7 @@
 #include "cli/ProgramOptions.h"
 #include "daemon/Daemon.h"
 #include "daemon/EventLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectoryLock.h"
 #include "platform/StandardError.h"
@@ -73,6 +74,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: cannot lock tarnwick.lock: %s\n", kProgram, error.c_str());
         return 1;
     }
+    // A save cut short by a kill leaves a hidden temporary beside the INI file; clear away those of dead writers.
+    platform::RemoveStaleTemporaries(platform::JoinPath(platform::CurrentDirectory(), "tarnwick.ini"));
 
     const int signalFd = platform::InstallTerminationSignalPipe();
     if (signalFd < 0) {
