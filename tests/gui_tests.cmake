@@ -37,3 +37,20 @@ tarnwick_gui_test(test_app app tarnwick_gui
 # The whole program, for tests that run it as a separate process.
 target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>")
 add_dependencies(test_app tarnwick)
+
+# The main window on screens of other sizes: a laptop's, the same at twice the scale, and a large one.
+set(_screens ${CMAKE_CURRENT_SOURCE_DIR}/support/screens)
+add_test(NAME app_laptop_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+set_tests_properties(app_laptop_screen PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/laptop.json")
+add_test(NAME app_laptop_screen_scaled COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+set_tests_properties(app_laptop_screen_scaled PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/laptop.json;QT_SCALE_FACTOR=2")
+add_test(NAME app_large_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+set_tests_properties(app_large_screen PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/large.json;TARNWICK_TEST_LARGE_SCREEN=1")
+
+# The X11 platform under Xvfb, as a desktop's window manager sees the windows (skipped without Xvfb).
+add_test(NAME app_xcb COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/on-xvfb.sh 1366x768
+    $<TARGET_FILE:test_app> --gtest_filter=XcbCaptions.*:MainSheet.FitsTheScreen)
+set_tests_properties(app_xcb PROPERTIES SKIP_RETURN_CODE 77)

@@ -13,7 +13,8 @@
 #include <filesystem>
 
 CTarnwickApp::CTarnwickApp() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarnwick"));
+    // No application display name: the window system would append it to every caption, and the
+    // captions are the string table's texts exactly.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
     QApplication::setWindowIcon(LoadAppIcon());
 }

@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,6 +28,10 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
       m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
     setObjectName(QStringLiteral("mainSheet"));
     setWindowIcon(m_hIcon);
+    // The program's main window: it can be minimised. It offers no maximise button, as it never grows
+    // beyond the size of its pages.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_pageSession1.setObjectName(QStringLiteral("m_pageSession1"));
     m_pageSession1.SetPageTitle(LoadString(IDS_SESSION1));
@@ -37,6 +44,9 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
     AddPage(&m_pageSession2);
 
     m_pageHelp.setObjectName(QStringLiteral("m_pageHelp"));
+    // An installed program keeps its help document in <prefix>/share/tarnwick, beside <prefix>/bin.
+    m_pageHelp.SetInstalledCopyDirectory(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tarnwick")).toStdString());
     AddPage(&m_pageHelp);
 
     // The banner spans the window; the bitmap sits at its left on its own colour.
@@ -60,6 +70,10 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
     for (CSessionPage* page : {&m_pageSession1, &m_pageSession2})
         connect(page, &CSessionPage::serverStatusChanged, this, &CTarnwickDlg::UpdateServerStatus);
     UpdateServerStatus();
+
+    // F1 shows the help tab, the last one, from whichever control has the focus.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { SetActivePage(GetPageCount() - 1); });
 }
 
 CTarnwickDlg::~CTarnwickDlg() {
@@ -161,11 +175,16 @@ void CTarnwickDlg::UpdateServerStatus() {
     }
 }
 
-// The window menu opens from the banner and the tab row, not from the pages' own controls.
+// The window menu opens from the banner and anywhere on the tab row, not from the pages' own controls.
 void CTarnwickDlg::contextMenuEvent(QContextMenuEvent* event) {
     QWidget* target = childAt(mapFromGlobal(event->globalPos()));
-    QTabBar* tabBar = GetTabControl()->tabBar();
-    if (target != &m_wndBanner && target != tabBar && !tabBar->isAncestorOf(target)) {
+    QTabWidget* tabs = GetTabControl();
+    QTabBar* tabBar = tabs->tabBar();
+    // Beside the last tab the row belongs to the tab control itself.
+    const int rowY = tabs->mapFromGlobal(event->globalPos()).y();
+    const bool onTabRow = target == tabBar || tabBar->isAncestorOf(target) ||
+                          (target == tabs && rowY >= tabBar->geometry().top() && rowY <= tabBar->geometry().bottom());
+    if (target != &m_wndBanner && !onTabRow) {
         event->ignore();
         return;
     }
@@ -183,5 +202,6 @@ void CTarnwickDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+
     CPropertySheet::keyPressEvent(event);
 }

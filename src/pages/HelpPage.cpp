@@ -54,7 +54,8 @@ void CHelpPage::LoadHelpFile() {
     // The current directory as the system gives it, with no check for a separator at its end.
     const std::string path = platform::CurrentDirectory() + platform::kPathSeparator + m_strHelpFileName;
     platform::InputFile file;
-    if (!file.Open(path)) {
+    if (!file.Open(path) &&
+        (m_strInstalledCopyDir.empty() || !file.Open(platform::JoinPath(m_strInstalledCopyDir, m_strHelpFileName)))) {
         m_richHelp->setPlainText(QStringLiteral("Can not find help file: ") + QString::fromLocal8Bit(path) +
                                  QLatin1Char('.'));
         return;

@@ -3,6 +3,7 @@
 #include "ui/PropertyPage.h"
 
 #include <string>
+#include <utility>
 
 class QTextEdit;
 
@@ -14,6 +15,10 @@ class CHelpPage final : public CPropertyPage {
 public:
     explicit CHelpPage(std::string strHelpFileName, QWidget* parent = nullptr);
     ~CHelpPage() override;
+
+    // Where the document is read from when the current directory has none: the installed copy. The
+    // message for a missing document names the current directory's path.
+    void SetInstalledCopyDirectory(std::string strDir) { m_strInstalledCopyDir = std::move(strDir); }
 
     // Stream-in callback; the cookie is the open help file (a platform::InputFile).
     static int StreamInCallback(void* cookie, char* buffer, long wanted, long* delivered);
@@ -27,5 +32,6 @@ private:
     void LoadHelpFile();
 
     std::string m_strHelpFileName;
+    std::string m_strInstalledCopyDir;
     QTextEdit* m_richHelp = nullptr;
 };

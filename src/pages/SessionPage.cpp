@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
 #include "ui/MessageBox.h"
+#include "ui/TextView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 enum class StatusIcon;
+class CTextView;
 
 // The tab through which the operator edits one session, builds its map rotation and starts or
 // stops its server. It binds its controls to the session core, which decides every rule; the bodies are
@@ -133,7 +134,7 @@ private:
     QLabel* m_stAIUnits = nullptr;
     QSlider* m_sldStartPlayers = nullptr;
     QLabel* m_stStartPlayers = nullptr;
-    QLabel* m_stCommandLine = nullptr;
+    CTextView* m_stCommandLine = nullptr;
     QLabel* m_stServerStatus = nullptr;
     QLineEdit* m_edtSessionName = nullptr;
     std::string m_strPassword;

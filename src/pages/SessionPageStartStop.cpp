@@ -3,6 +3,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
+#include "ui/TextView.h"
 
 #include <QCheckBox>
 #include <QLabel>

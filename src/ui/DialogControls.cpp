@@ -1,6 +1,8 @@
 #include "ui/DialogControls.h"
 
+#include "ui/ElidedLabel.h"
 #include "ui/GroupBox.h"
+#include "ui/TextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,6 +53,8 @@ QString KindName(ControlKind kind) {
         return QStringLiteral("combo");
     case ControlKind::Icon:
         return QStringLiteral("icon");
+    case ControlKind::TextView:
+        return QStringLiteral("text");
     }
     return QStringLiteral("control");
 }
@@ -81,7 +85,7 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
     case ControlKind::GroupBox:
         return new CGroupBox(text, &parent);
     case ControlKind::Static: {
-        auto* label = new QLabel(text, &parent);
+        auto* label = (item.style & ControlStyle::kElide) ? new CElidedLabel(text, &parent) : new QLabel(text, &parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(StaticAlignment(item));
         label->setWordWrap((item.style & ControlStyle::kWordWrap) != 0);
@@ -131,6 +135,11 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
         auto* icon = new QLabel(&parent);
         icon->setAlignment(Qt::AlignCenter);
         return icon;
+    }
+    case ControlKind::TextView: {
+        auto* view = new CTextView(&parent);
+        view->setText(text);
+        return view;
     }
     }
     return new QWidget(&parent);
@@ -279,6 +288,34 @@ void CDialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const 
     }
     for (const auto& [id, group] : m_groups)
         UpdateGroupTabStop(group);
+    for (std::size_t row = 0; row < tmpl.items.size(); ++row)
+        if (tmpl.items[row].buddy > 0)
+            NameBuddy(m_rows[row], Item(tmpl.items[row].buddy), (tmpl.items[row].style & ControlStyle::kElide) != 0);
+}
+
+// The label becomes the control's buddy, which desktop screen readers follow as its "labelled by"
+// relation, and its text the control's name. A label whose text changes (a side name) is not copied:
+// its box takes the name from the buddy at each query. An option button reads its own text, so each
+// button of a group is named "<label> <button>" ("Heroes: On").
+void CDialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges) {
+    if (target == nullptr)
+        return;
+    if (auto* group = qobject_cast<QGroupBox*>(namer)) {
+        target->setAccessibleName(group->title());
+        return;
+    }
+    auto* label = qobject_cast<QLabel*>(namer);
+    if (label == nullptr)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(target);
+    if (button != nullptr && button->group() != nullptr) {
+        for (QAbstractButton* each : button->group()->buttons())
+            each->setAccessibleName(label->text() + QLatin1Char(' ') + each->text());
+        return;
+    }
+    label->setBuddy(target);
+    if (!bTextChanges)
+        target->setAccessibleName(label->text());
 }
 
 void CDialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units) {

@@ -61,6 +61,8 @@ public:
     static QString DefaultObjectName(const DialogItem& item, std::size_t row);
 
 private:
+    static void NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges);
+
     bool m_bCreated = false;
     std::vector<QWidget*> m_rows;
     std::map<int, QWidget*> m_byId;

@@ -7,7 +7,8 @@
 // (a horizontal unit is a quarter of the font's average character width, a vertical one an eighth
 // of its height), so that a layout follows the font it is shown in.
 
-enum class ControlKind { GroupBox, Static, Edit, Slider, RadioButton, CheckBox, PushButton, ListBox, ComboBox, Icon };
+// TextView: read-only text that the operator can select, copy and scroll, broken into lines at blanks only.
+enum class ControlKind { GroupBox, Static, Edit, Slider, RadioButton, CheckBox, PushButton, ListBox, ComboBox, Icon, TextView };
 
 namespace ControlStyle {
 inline constexpr std::uint32_t kNone = 0;
@@ -19,6 +20,7 @@ inline constexpr std::uint32_t kDefault = 1u << 4;    // the default push button
 inline constexpr std::uint32_t kEditable = 1u << 5;   // combo box with an edit field
 inline constexpr std::uint32_t kWordWrap = 1u << 6;   // static text broken into lines
 inline constexpr std::uint32_t kSelectable = 1u << 7; // static text the operator can select and copy
+inline constexpr std::uint32_t kElide = 1u << 8;      // static text cut with "..." when too long; whole in its tooltip
 } // namespace ControlStyle
 
 struct DialogItem {
@@ -29,6 +31,9 @@ struct DialogItem {
     std::uint32_t style = ControlStyle::kNone;
     int group = 0;              // option buttons: their exclusive group (1, 2, ...); 0 for everything else
     const char* name = nullptr; // object name; null gives "<kind>_<row>", row counted from 1
+    // Static texts and group boxes: the id of the control they name, whose accessible name they become.
+    // Naming the first option button of a group names every button of that group.
+    int buddy = 0;
 };
 
 struct DialogTemplate {

@@ -13,6 +13,8 @@ void CMessageBox::ShowError(QWidget* parent, const QString& caption, const QStri
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    // The text carries file names and the system's reasons: shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/PropertyPage.h"
 
+#include "ui/TextView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -58,6 +59,8 @@ void CPropertyPage::SetDlgItemText(int id, const QString& text) {
         edit->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(text);
+    else if (auto* view = qobject_cast<CTextView*>(w))
+        view->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(text);
     else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
@@ -72,6 +75,8 @@ QString CPropertyPage::GetDlgItemText(int id) const {
         return edit->text();
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
+    if (auto* view = qobject_cast<CTextView*>(w))
+        return view->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
     if (auto* combo = qobject_cast<QComboBox*>(w))

@@ -1,14 +1,18 @@
 #include "ui/PropertySheet.h"
 
+#include "ui/PageScrollArea.h"
 #include "ui/PropertyPage.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int nSelectPage)
     : QDialog(parent), m_pTabs(new QTabWidget(this)), m_pHeader(new QVBoxLayout),
@@ -37,7 +41,6 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int nSel
     m_pHeader->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_pHeader);
     layout->addLayout(body, 1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnCurrentChanged);
 }
@@ -49,7 +52,7 @@ CPropertySheet::~CPropertySheet() {
 void CPropertySheet::AddPage(CPropertyPage* page) {
     m_pages.push_back(page);
     const QSignalBlocker block(m_pTabs);
-    m_pTabs->addTab(page, page->GetTitle());
+    m_pTabs->addTab(new CPageScrollArea(page), page->GetTitle());
 }
 
 CPropertyPage* CPropertySheet::GetPage(int nPage) const {
@@ -79,7 +82,60 @@ void CPropertySheet::DetachPages() {
     m_pages.clear();
 }
 
+QSize CPropertySheet::EstimatedDecoration() const {
+    // Title bars of the usual desktops are about two lines of the window's font high.
+    const int border = 4;
+    return QSize(2 * border, 2 * fontMetrics().height() + 2 * border);
+}
+
+void CPropertySheet::FitToScreen() {
+    const QSize natural = sizeHint();
+    // Where the pages scroll up and down, the window is wider by the scroll bar, so that they need not also
+    // scroll sideways. It never grows beyond that: a larger window would only show empty space.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setMaximumSize(natural + QSize(scrollBar, 0));
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        resize(natural);
+        return;
+    }
+    const QRect available = display->availableGeometry();
+    QSize decoration = frameGeometry().size() - geometry().size();
+    if (decoration.height() <= 0)
+        decoration = EstimatedDecoration(); // not framed yet
+    const QSize room = available.size() - decoration;
+    QSize fit = natural;
+    if (fit.height() > room.height())
+        fit = QSize(fit.width() + scrollBar, room.height());
+    fit = fit.boundedTo(room).expandedTo(minimumSizeHint());
+    resize(fit);
+    if (!isVisible() || frameGeometry().size() == geometry().size())
+        return;
+    // Once framed, the whole frame is kept on the screen.
+    QRect frame = frameGeometry();
+    frame.moveRight(std::min(frame.right(), available.right()));
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
+}
+
+void CPropertySheet::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // The window manager has framed the window: fit again with the real frame.
+    if (m_bRefitWhenFramed && frameGeometry().size() != geometry().size()) {
+        m_bRefitWhenFramed = false;
+        FitToScreen();
+    }
+}
+
 void CPropertySheet::showEvent(QShowEvent* event) {
+    if (!m_bFitted) {
+        m_bFitted = true;
+        FitToScreen();
+        m_bRefitWhenFramed = frameGeometry().size() == geometry().size();
+    }
     if (m_nActive < 0 && !m_pages.empty()) {
         // The first showing activates the start page; later ones only restore the window.
         {

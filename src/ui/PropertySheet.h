@@ -10,7 +10,8 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
-// A modal dialog of tabs, one per page, above a row with the sheet's OK button. Pages are not owned:
+// A modal dialog of tabs, one per page, above a row with the sheet's OK button. Each page sits in a
+// scrolling area, so the sheet fits a screen smaller than its pages. Pages are not owned:
 // a derived sheet keeps them as members and calls DetachPages in its destructor.
 class CPropertySheet : public QDialog {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     bool SetActivePage(int nPage);
 
     QTabWidget* GetTabControl() const { return m_pTabs; }
+
+    // Sizes the sheet to its natural size, or to the screen's available area where that is smaller (the
+    // page area then scrolls). Runs when the sheet is first shown, and again once the window is framed.
+    void FitToScreen();
     QPushButton* GetOkButton() const { return m_pOk; }
 
 protected:
@@ -36,10 +41,12 @@ protected:
     void DetachPages();
 
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnCurrentChanged(int nIndex);
+    QSize EstimatedDecoration() const;
 
     std::vector<CPropertyPage*> m_pages;
     QTabWidget* m_pTabs;
@@ -47,4 +54,6 @@ private:
     QPushButton* m_pOk;
     int m_nSelectPage;
     int m_nActive = -1;
+    bool m_bFitted = false;
+    bool m_bRefitWhenFramed = false;
 };

@@ -10,6 +10,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -260,6 +264,76 @@ TEST(MainSheet, KeyboardAloneBuildsARotation) {
     key(Qt::Key_Space);
     EXPECT_EQ(selected->count(), 0);
     EXPECT_FALSE(detailsShown());
+}
+
+// Run on screens of several sizes (see tests/CMakeLists): the sheet fits the screen's available area. Where
+// its pages fit, it opens at its natural size without scroll bars; where not, the page area scrolls and the
+// banner, the tabs and Quit stay in view. It never grows beyond its natural size.
+TEST(MainSheet, FitsTheScreen) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    const QRect available = dlg.screen()->availableGeometry();
+    const QSize natural = dlg.sizeHint();
+    EXPECT_TRUE(available.contains(dlg.frameGeometry()))
+        << "frame " << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+    const int scrollBar = dlg.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dlg);
+    EXPECT_EQ(dlg.maximumSize(), natural + QSize(scrollBar, 0));
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    auto* area = qobject_cast<QScrollArea*>(dlg.GetSessionPage1().parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const bool fitsWhole = natural.width() <= available.width() && natural.height() < available.height();
+    if (qEnvironmentVariable("TARNWICK_TEST_LARGE_SCREEN") == "1") {
+        ASSERT_TRUE(fitsWhole) << "the large screen holds the whole sheet";
+    }
+    if (fitsWhole) {
+        EXPECT_EQ(dlg.size(), natural);
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        EXPECT_EQ(area->viewport()->size(), dlg.GetSessionPage1().size());
+        return;
+    }
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    // Up and down only, where the screen is wide enough for the pages.
+    if (natural.width() + scrollBar <= available.width() - 20) {
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    }
+    const QRect inside = dlg.rect();
+    for (QWidget* kept : {static_cast<QWidget*>(dlg.findChild<QLabel*>("m_wndBanner")),
+                          static_cast<QWidget*>(dlg.GetTabControl()->tabBar()),
+                          static_cast<QWidget*>(dlg.GetOkButton())}) {
+        EXPECT_TRUE(inside.contains(QRect(kept->mapTo(&dlg, QPoint(0, 0)), kept->size())))
+            << kept->objectName().toStdString();
+    }
+
+    // The command line box at the bottom of the page is brought into view by scrolling.
+    QWidget* commandLine = dlg.GetSessionPage1().GetDlgItem(IDC_COMMAND_LINE);
+    area->ensureWidgetVisible(commandLine);
+    const QRect shown(commandLine->mapTo(area->viewport(), QPoint(0, 0)), commandLine->size());
+    const QRect viewport = area->viewport()->rect();
+    EXPECT_TRUE(shown.top() >= viewport.top() && shown.bottom() <= viewport.bottom() && shown.intersects(viewport));
+}
+
+TEST(MainSheet, RightClickBesideTheTabsAndF1) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    QTabWidget* tabs = dlg.GetTabControl();
+    // On the tab row, right of the last tab, where the row belongs to the tab control itself.
+    const QRect row = tabs->tabBar()->geometry();
+    const QPoint beside(row.right() + 20, row.center().y());
+    ASSERT_LT(beside.x(), tabs->width());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, beside, tabs->mapToGlobal(beside));
+    QApplication::sendEvent(tabs, &event);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "systemMenu");
+    popup->close();
+
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.GetSessionPage1().GetDlgItem(IDC_SESSION_NAME)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(dlg.GetActiveIndex(), 2);
 }
 
 } // namespace

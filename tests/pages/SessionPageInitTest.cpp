@@ -293,6 +293,7 @@ TEST(SessionPageInit, TabOrderFollowsTheTemplate) {
                                   "m_chkLan",
                                   "m_chkAutoRestart",
                                   "m_btnStart",
+                                  "m_stCommandLine",
                                   "m_edtSpawnInvincibility"};
     EXPECT_EQ(order, expected);
 }

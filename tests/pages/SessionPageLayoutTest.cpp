@@ -2,9 +2,11 @@
 
 #include "res/DialogTemplates.h"
 #include "res/Resource.h"
+#include "ui/ElidedLabel.h"
 #include "support/GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -101,6 +103,64 @@ TEST_F(SessionPageLayout, PageIsAsLargeAsItsTemplate) {
     const QSize size = page.sizeHint();
     for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(w->geometry())) << w->objectName().toStdString();
+}
+
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface != nullptr ? iface->text(QAccessible::Name) : QString();
+}
+
+// A screen reader names each control after the label beside it; the ticket boxes follow their side's name.
+TEST_F(SessionPageLayout, ControlsCarryTheNamesOfTheirLabels) {
+    page.SetDlgItemText(IDC_SEL_SIDE1_LABEL, "Northern Alliance:");
+    page.SetDlgItemText(IDC_SEL_SIDE2_LABEL, "union:");
+    const struct {
+        int id;
+        const char* name;
+    } cases[] = {
+        {IDC_SESSION_NAME, "Session Name (14 characters max) :"},
+        {IDC_PASSWORD, "Password:"},
+        {IDC_MAX_PLAYERS, "Max Number Players:"},
+        {IDC_AI_UNITS, "AI Units Per Team:"},
+        {IDC_START_PLAYERS, "Min Players to Start:"},
+        {IDC_SPAWN_INVINCIBILITY, "Spawn Invincibility:"},
+        {IDC_SEL_SIDE1_TICKETS, "Northern Alliance:"},
+        {IDC_SEL_SIDE2_TICKETS, "union:"},
+        {IDC_SELECTED_MAPS, "Selected Maps:"},
+        {IDC_COMMAND_LINE, "Command Line"},
+        {IDC_HEROES_ON, "Heroes: On"},
+        {IDC_HEROES_OFF, "Heroes: Off"},
+        {IDC_HARD, "AI Difficulty: Hard"},
+        {IDC_PLAYER_SELECT, "Team Selection: Player Select"},
+        {IDC_START, "Start"},
+        {IDC_LAN, "LAN Game"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccessibleName(page.GetDlgItem(c.id)), c.name) << c.id;
+
+    // A drop-down list reads its entry as its name; its label comes through the "labelled by" relation.
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(page.GetDlgItem(IDC_BANDWIDTH));
+    ASSERT_NE(combo, nullptr);
+    const auto labels = combo->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name), "Hosting Bandwidth:");
+}
+
+// Side names come from add-on files: a long one is cut with an ellipsis, and stays whole for readers.
+TEST_F(SessionPageLayout, LongSideNamesAreElidedNotClipped) {
+    for (int id : {IDC_AVAIL_SIDE1_LABEL, IDC_AVAIL_SIDE2_LABEL, IDC_SEL_SIDE1_LABEL, IDC_SEL_SIDE2_LABEL}) {
+        page.SetDlgItemText(id, "Northern Alliance of the Free Marches:");
+        auto* label = page.GetDlgItemAs<CElidedLabel>(id);
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_TRUE(label->IsElided()) << id;
+        EXPECT_EQ(AccessibleName(label), "Northern Alliance of the Free Marches:");
+    }
+}
+
+// Texts from files and from the system are shown as they are: no label reads them as markup.
+TEST_F(SessionPageLayout, EveryLabelShowsPlainText) {
+    for (QLabel* label : page.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
 } // namespace
