@@ -3,11 +3,12 @@
 # TARNWICK_BUILD_DIR picks another build directory (default: build).
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh
+bash scripts/deps.sh run
 
 build=${TARNWICK_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_GUI=ON
+# The tests are not built here, so GoogleTest is not needed.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_GUI=ON -DTARNWICK_TESTS=OFF
 # Only the program and the stand-in server; ./test.sh builds the rest.
 cmake --build "$build" -j"$jobs" --target tarnwick skirmora-server
 

@@ -2,13 +2,13 @@
 # Installs what is missing, builds, and runs every test through ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh --tests
+bash scripts/deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=$werror
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_WERROR=$werror -DTARNWICK_TESTS=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

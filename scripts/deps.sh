@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages Tarnwick builds with are present.
+# Makes sure the Debian packages Tarnwick needs are present.
+#   deps.sh run    what building and running the program need (./run.sh)
+#   deps.sh test   that, and what the tests, the sanitizer and fuzz stages and the package check need (./test.sh)
 # As root it installs what is missing; otherwise it prints the apt-get line to run.
-# With --tests it adds what only ./test.sh needs.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-          clang libclang-rt-14-dev)
-# ./test.sh passes --tests: the Windows stage cross-builds with MinGW-w64 (the posix threading variant has
-# std::thread), builds GoogleTest from Debian's sources and runs the tests under Wine.
-if [ "${1:-}" = --tests ] && [ "${TARNWICK_SKIP_WINDOWS:-}" != 1 ]; then
+mode=${1:-test}
+case "$mode" in
+run | test) ;;
+--tests) mode=test ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+if [ "$mode" = test ]; then
+    # Xvfb and xprop: the captions as a real X11 window manager sees them; dpkg-dev and file: cpack's
+    # dependency search for the .deb; clang: the fuzz targets.
+    packages+=(libgtest-dev libgmock-dev xvfb x11-utils dpkg-dev file clang)
+fi
+# The Windows stage cross-builds with MinGW-w64 (the posix threading variant has std::thread), builds
+# GoogleTest from Debian's sources and runs the tests under Wine.
+if [ "$mode" = test ] && [ "${TARNWICK_SKIP_WINDOWS:-}" != 1 ]; then
     packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
 fi
 if [ "${TARNWICK_EXTRA_PACKAGES:-}" ]; then
@@ -17,19 +31,45 @@ if [ "${TARNWICK_EXTRA_PACKAGES:-}" ]; then
     packages+=("${extra[@]}")
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
-if [ "$(id -u)" -eq 0 ]; then
+updated=0
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        installed "$p" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Run as root:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
+    if [ $updated -eq 0 ]; then
+        apt-get update -qq
+        updated=1
+    fi
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-    echo "Missing packages. Run as root:" >&2
-    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
+}
+
+install_missing "${packages[@]}"
+
+# The fuzzer and sanitizer runtimes ship apart from clang on newer Debian releases, in a package named
+# after clang's major version; older releases carry them in clang's own packages.
+if [ "$mode" = test ] && command -v clang >/dev/null 2>&1; then
+    major=$(clang -dumpversion | cut -d. -f1)
+    runtime="libclang-rt-$major-dev"
+    if ! installed "$runtime"; then
+        if [ "$(id -u)" -eq 0 ] && [ $updated -eq 0 ]; then
+            apt-get update -qq
+            updated=1
+        fi
+        if apt-cache policy "$runtime" 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+            install_missing "$runtime"
+        fi
+    fi
 fi

@@ -1,7 +1,9 @@
+#include "app/DisplayCheck.h"
 #include "app/FirstPaintWatcher.h"
 #include "app/Globals.h"
 #include "app/TarnwickApp.h"
 #include "app/TarnwickDlg.h"
+#include "app/UserDirectory.h"
 #include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProcessTree.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +29,13 @@ constexpr const char* kHelp =
     "current directory. Needs a display; tarnwickd supervises the same settings without one.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n";
+    "      --version  show the version and exit\n"
+    "      --user-dir work in $XDG_DATA_HOME/tarnwick (~/.local/share/tarnwick), made if missing;\n"
+    "                 the desktop's menu entry starts Tarnwick this way\n";
 
 // --help and --version answer before the window system is touched, so they work without a display.
 std::optional<int> AnswerOptions(const std::vector<std::string>& args) {
-    const ProgramOptions options = ParseProgramOptions(args, false);
+    const ProgramOptions options = ParseProgramOptions(args, false, true);
     switch (options.action) {
     case ProgramOptions::Action::Help:
         std::fputs(kHelp, stdout);
@@ -47,6 +52,11 @@ std::optional<int> AnswerOptions(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -56,10 +66,28 @@ int main(int argc, char* argv[]) {
             return *AnswerOptions({arg});
     }
 
+    const std::string program = argc > 0 ? argv[0] : "";
+    if (const std::string message =
+            MissingDisplayMessage(Environment, HeadlessSupervisorInstalled(program, Environment("PATH")));
+        !message.empty()) {
+        std::fputs(message.c_str(), stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style...) out of argv; anything left is ours.
-    if (const auto exitCode = AnswerOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)))
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto exitCode = AnswerOptions(args))
         return *exitCode;
+    // The desktop's menu entry starts Tarnwick with --user-dir: its settings then live in the user's data
+    // directory rather than wherever the desktop happened to start it. From a terminal it works where it stands.
+    if (ParseProgramOptions(args, false, true).userDir) {
+        const std::string dir = UserDataDirectory(Environment);
+        std::string error = "neither XDG_DATA_HOME nor HOME is set";
+        if (dir.empty() || !EnterDirectory(dir, error)) {
+            std::fprintf(stderr, "tarnwick: cannot work in the user's data directory: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // The globals are built without touching a file; session 1 adds the add-on maps to the catalogues first.
     g_Session1Settings.DiscoverAddOnMaps();
     g_Session2Settings.DiscoverAddOnMaps();
@@ -75,7 +103,7 @@ int main(int argc, char* argv[]) {
     // A server's helper that leaves its group and outlives its parent becomes ours, so that Stop can end it.
     platform::BecomeChildSubreaper();
 
-    const std::string name = CTarnwickApp::AppNameFromPath(argc > 0 ? argv[0] : "");
+    const std::string name = CTarnwickApp::AppNameFromPath(program);
     for (CSessionSettings* settings : {&g_Session1Settings, &g_Session2Settings}) {
         settings->SetAppName(name);
         settings->SetCommandSwitches(&g_CommandSwitches);

@@ -1,6 +1,6 @@
 #include "cli/ProgramOptions.h"
 
-ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory) {
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory, bool acceptsUserDir) {
     ProgramOptions options;
     auto fail = [&options](std::string error) {
         options.action = ProgramOptions::Action::Error;
@@ -15,6 +15,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
         }
         if (arg == "--version") {
             options.action = ProgramOptions::Action::Version;
+            continue;
+        }
+        if (acceptsUserDir && arg == "--user-dir") {
+            options.userDir = true;
             continue;
         }
         if (acceptsDirectory && (arg == "-C" || arg == "--directory")) {

@@ -8,14 +8,17 @@ struct ProgramOptions {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     std::string directory; // -C DIR; empty for the current directory
+    bool userDir = false;  // --user-dir (the window): work in the user's data directory
     std::string error;     // what was wrong, for Action::Error
 
     // The exit code of a command line that was wrong: the usual one for a usage error.
     static constexpr int kUsageExitCode = 2;
 };
 
-// `args` without the program name. `acceptsDirectory` allows -C DIR (also -CDIR and --directory=DIR).
-ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory);
+// `args` without the program name. `acceptsDirectory` allows -C DIR (also -CDIR and --directory=DIR),
+// `acceptsUserDir` allows --user-dir.
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory,
+                                   bool acceptsUserDir = false);
 
 // "<program>: <error>" and a pointer to --help, two lines, for standard error.
 std::string UsageErrorText(const std::string& program, const std::string& error);
