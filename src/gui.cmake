@@ -71,11 +71,4 @@ target_sources(tarnwick_res PRIVATE ${_embedded})
 add_executable(tarnwick app/main.cpp app/Globals.cpp app/Globals.h)
 target_link_libraries(tarnwick PRIVATE tarnwick_gui tarnwick_cli)
 target_compile_definitions(tarnwick PRIVATE TARNWICK_VERSION="${PROJECT_VERSION}")
-
-install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES res/tarnwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(_size 16 32 48)
-    install(FILES res/tarnwick-${_size}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
-        RENAME tarnwick.png)
-endforeach()
+# What installs is in packaging/.
