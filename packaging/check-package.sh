@@ -44,10 +44,9 @@ expect "/usr/share/tarnwick/PC RivOdoz Help.rtf"
 expect /usr/share/doc/tarnwick/copyright
 expect /usr/share/doc/tarnwick/changelog.gz
 expect /usr/share/man/man6/tarnwick.6.gz
-if [ "$with_supervisor" = 1 ]; then
+# The supervisor without a display comes with its systemd unit.
+if [ "$with_supervisor" = 1 ] || [ -f "$source/tarnwickd.service" ]; then
     expect /usr/bin/tarnwickd
-fi
-if [ -f "$source/tarnwickd.service" ]; then
     expect /usr/lib/systemd/system/tarnwickd.service
 fi
 refuse skirmora

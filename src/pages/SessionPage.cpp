@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -87,8 +88,13 @@ void CSessionPage::ConnectHandlers() {
     clicked(IDC_DELETE_ALL, &CSessionPage::OnDeleteAll);
     clicked(IDC_DELETE, &CSessionPage::OnDelete);
     clicked(IDC_ADD, &CSessionPage::OnAdd);
-    for (QSlider* slider : {m_sldMaxPlayers, m_sldAIUnits, m_sldStartPlayers})
+    // Every scroll notification, not only a change of value: a click on a thumb or End on a slider already at
+    // its end still brings the labels up to date and applies the coupling.
+    for (QSlider* slider : {m_sldMaxPlayers, m_sldAIUnits, m_sldStartPlayers}) {
         connect(slider, &QSlider::valueChanged, this, &CSessionPage::OnHScroll);
+        connect(slider, &QSlider::actionTriggered, this, &CSessionPage::OnHScroll);
+        connect(slider, &QSlider::sliderReleased, this, &CSessionPage::OnHScroll);
+    }
     clicked(IDC_STOP, &CSessionPage::OnStop);
     clicked(IDC_AUTO_RESTART, &CSessionPage::OnAutoRestart);
     clicked(IDC_ADD_ALL, &CSessionPage::OnAddAll);
@@ -98,6 +104,15 @@ void CSessionPage::ConnectHandlers() {
     connect(m_edtSelSide1Tickets, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSide1Tickets);
     connect(m_edtSelSide2Tickets, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSide2Tickets);
     connect(m_edtSpawnInvincibility, &QLineEdit::textChanged, this, &CSessionPage::OnUpdateSpawnInvincibility);
+
+    // From the keyboard: Enter adds the highlighted available map, Delete removes the highlighted selected one.
+    auto key = [this](QWidget* list, QKeySequence keys, void (CSessionPage::*handler)()) {
+        auto* shortcut = new QShortcut(keys, list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    key(m_lstAvailableMaps, QKeySequence(Qt::Key_Return), &CSessionPage::OnAdd);
+    key(m_lstAvailableMaps, QKeySequence(Qt::Key_Enter), &CSessionPage::OnAdd);
+    key(m_lstSelectedMaps, QKeySequence(Qt::Key_Delete), &CSessionPage::OnDelete);
 }
 
 bool CSessionPage::OnInitDialog() {

@@ -151,4 +151,5 @@ private:
     QLabel* m_stSelSide2Label = nullptr;
     QLineEdit* m_edtSelSide1Tickets = nullptr;
     QLineEdit* m_edtSelSide2Tickets = nullptr;
+    bool m_bFocusStartWhenStopped = false; // Stop had the focus while its server was still ending
 };

@@ -12,19 +12,20 @@
 
 // Runs after every change of any slider's position, however the operator made it. The labels always
 // show the positions; the session's rule may pull the minimum to start down to the maximum.
+// The thumbs' positions are read: during an action a slider has moved its thumb but not yet taken the value.
 void CSessionPage::OnHScroll() {
     if (!IsCreated())
         return;
-    const int maxPlayers = m_sldMaxPlayers->value();
+    const int maxPlayers = m_sldMaxPlayers->sliderPosition();
     m_stMaxPlayers->setText(QString::number(maxPlayers));
-    if (const int startPlayers = options::CoupledStartPlayers(maxPlayers, m_sldStartPlayers->value());
-        startPlayers != m_sldStartPlayers->value()) {
+    if (const int startPlayers = options::CoupledStartPlayers(maxPlayers, m_sldStartPlayers->sliderPosition());
+        startPlayers != m_sldStartPlayers->sliderPosition()) {
         // This run brings every label up to date, so the pulled slider need not report its move.
         const QSignalBlocker block(m_sldStartPlayers);
         m_sldStartPlayers->setValue(startPlayers);
     }
-    m_stStartPlayers->setText(QString::number(m_sldStartPlayers->value()));
-    m_stAIUnits->setText(QString::number(m_sldAIUnits->value()));
+    m_stStartPlayers->setText(QString::number(m_sldStartPlayers->sliderPosition()));
+    m_stAIUnits->setText(QString::number(m_sldAIUnits->sliderPosition()));
 }
 
 // Runs on every text change, typed or set. Setting "10" runs it once more, and then it stops:
@@ -36,17 +37,6 @@ void CSessionPage::OnUpdateSpawnInvincibility() {
         m_edtSpawnInvincibility->setText(QString::fromStdString(*corrected));
 }
 
-namespace {
-
-// The box also takes typed text; what counts is the entry its text names, none when it names none.
-int SelectedBandwidth(const QComboBox& combo) {
-    const int index = combo.currentIndex();
-    if (!combo.isEditable() || (index >= 0 && combo.itemText(index) == combo.currentText()))
-        return index;
-    return combo.findText(combo.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-} // namespace
 
 void CSessionPage::ReadControlsIntoRecord() {
     if (GetSettings() != nullptr)
@@ -72,5 +62,6 @@ void CSessionPage::ReadOptions(CSessionSettings& s) {
     s.m_nLan = m_chkLan->isChecked() ? 1 : 0;
     s.m_nSpawnInvincibility = options::NumberBoxValue(m_edtSpawnInvincibility->text().toStdString());
     s.m_nRandomOrder = checked(IDC_RANDOM_ORDER);
-    s.m_nBandWidth = SelectedBandwidth(*m_cmbBandwidth);
+    // A drop-down list without an edit field: the entry picked, -1 for none (a stored value outside the list).
+    s.m_nBandWidth = m_cmbBandwidth->currentIndex();
 }

@@ -32,9 +32,18 @@ void CSessionPage::ShowState(SessionState state) {
     emit serverStatusChanged();
     if (m_btnStart == nullptr || m_btnStop == nullptr)
         return;
+    // The button the operator just pressed is disabled; the keyboard goes on to the next action (Stop after
+    // Start, Start once a Stop has ended the server) instead of landing on whatever control follows.
+    const bool bStartHadFocus = m_btnStart->hasFocus();
+    const bool bStopHadFocus = m_btnStop->hasFocus() || m_bFocusStartWhenStopped;
     // Stopping: neither, until the server is gone.
     m_btnStart->setEnabled(state == SessionState::Stopped);
     m_btnStop->setEnabled(state == SessionState::Running);
+    m_bFocusStartWhenStopped = state != SessionState::Stopped && state != SessionState::Running && bStopHadFocus;
+    if (state == SessionState::Running && bStartHadFocus)
+        m_btnStop->setFocus(Qt::OtherFocusReason);
+    else if (state == SessionState::Stopped && bStopHadFocus)
+        m_btnStart->setFocus(Qt::OtherFocusReason);
 }
 
 void CSessionPage::ShowAutoRestart(bool bOn) {

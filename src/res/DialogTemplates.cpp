@@ -14,7 +14,7 @@ constexpr DialogItem kAboutItems[] = {
     {IDOK, K::PushButton, "OK", 178, 7, 50, 16, S::kDefault, 0, "btnOk"},
 };
 
-// In tab order. Rows without a name get "<kind>_<row>". The value labels beside the sliders and the
+// In the layout's own row order; the keyboard follows kSessionTabOrder. Rows without a name get "<kind>_<row>". The value labels beside the sliders and the
 // ticket labels and counts are wider than the layout was first drawn with, so that "100" or "dominion:"
 // is not cut off; the value labels grow to the left, keeping their right edge.
 constexpr DialogItem kSessionItems[] = {
@@ -63,7 +63,7 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_RANDOM_ORDER, K::CheckBox, "Random Order", 319, 169, 61, 10, S::kNone, 0, "chkRandomOrder"},
     {-1, K::GroupBox, "Network Options", 7, 296, 229, 55},
     {-1, K::Static, "Hosting Bandwidth:", 13, 311, 65, 10, S::kRight, 0, nullptr, IDC_BANDWIDTH},
-    {IDC_BANDWIDTH, K::ComboBox, "", 81, 309, 87, 73, S::kEditable, 0, "m_cmbBandwidth"},
+    {IDC_BANDWIDTH, K::ComboBox, "", 81, 309, 87, 73, S::kNone, 0, "m_cmbBandwidth"},
     {IDC_LAN, K::CheckBox, "LAN Game", 182, 311, 49, 10, S::kNone, 0, "m_chkLan"},
     {-1, K::GroupBox, "Server Start", 244, 296, 141, 55},
     {IDC_AUTO_RESTART, K::CheckBox, "Automatic Restart", 279, 311, 75, 10, S::kNone, 0, "m_chkAutoRestart"},
@@ -74,7 +74,7 @@ constexpr DialogItem kSessionItems[] = {
     {-1, K::GroupBox, "Command Line", 7, 357, 378, 44, S::kNone, 0, nullptr, IDC_COMMAND_LINE},
     {IDC_COMMAND_LINE, K::TextView, "", 13, 368, 367, 30, S::kNone, 0, "m_stCommandLine"},
     {-1, K::Static, "Spawn Invincibility:", 24, 122, 61, 10, S::kRight, 0, nullptr, IDC_SPAWN_INVINCIBILITY},
-    {IDC_SPAWN_INVINCIBILITY, K::Edit, "", 88, 120, 29, 14, S::kNone, 0, "m_edtSpawnInvincibility"},
+    {IDC_SPAWN_INVINCIBILITY, K::Edit, "", 88, 120, 29, 14, S::kDigitsOnly, 0, "m_edtSpawnInvincibility"},
     {-1, K::Static, "seconds. (<= 10)", 120, 122, 58, 10, S::kRight},
     {-1, K::Static, "Map Ticket Count:", 16, 258, 61, 8},
     {-1, K::Static, "Selected Map Ticket Count:", 220, 257, 90, 8},
@@ -84,11 +84,22 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_AVAIL_SIDE2_TICKETS, K::Static, "000", 158, 268, 14, 8, S::kRight | S::kElide, 0, "m_stAvailSide2Tickets"},
     {IDC_SEL_SIDE1_LABEL, K::Static, "union:", 225, 269, 36, 8, S::kElide, 0, "m_stSelSide1Label", IDC_SEL_SIDE1_TICKETS},
     {IDC_SEL_SIDE2_LABEL, K::Static, "union:", 309, 269, 36, 8, S::kElide, 0, "m_stSelSide2Label", IDC_SEL_SIDE2_TICKETS},
-    {IDC_SEL_SIDE1_TICKETS, K::Edit, "", 263, 267, 27, 14, S::kNone, 0, "m_edtSelSide1Tickets"},
-    {IDC_SEL_SIDE2_TICKETS, K::Edit, "", 347, 267, 27, 14, S::kNone, 0, "m_edtSelSide2Tickets"},
+    {IDC_SEL_SIDE1_TICKETS, K::Edit, "", 263, 267, 27, 14, S::kDigitsOnly, 0, "m_edtSelSide1Tickets"},
+    {IDC_SEL_SIDE2_TICKETS, K::Edit, "", 347, 267, 27, 14, S::kDigitsOnly, 0, "m_edtSelSide2Tickets"},
     // Below everything else, on a strip the page grew by: what the server is doing, or why it last ended.
     {IDC_SERVER_STATUS, K::Static, "Not started", 7, 405, 378, 17, S::kWordWrap | S::kSelectable | S::kNoPrefix, 0,
      "m_stServerStatus"},
+};
+
+// The keyboard goes through the groups from top to bottom, and through each group down its columns from left
+// to right, as the page reads.
+constexpr int kSessionTabOrder[] = {
+    IDC_SESSION_NAME,  IDC_PASSWORD,          IDC_MAX_PLAYERS,       IDC_AI_UNITS,          IDC_START_PLAYERS,
+    IDC_SPAWN_INVINCIBILITY, IDC_HEROES_ON,   IDC_TEAM_DAMAGE_ON,    IDC_PLAYER_NAMES_ON,   IDC_EASY,
+    IDC_AUTO_ASSIGN,   IDC_ERA1,              IDC_AVAILABLE_MAPS,    IDC_ADD,               IDC_ADD_ALL,
+    IDC_DELETE,        IDC_DELETE_ALL,        IDC_RANDOM_ORDER,      IDC_SELECTED_MAPS,     IDC_SEL_SIDE1_TICKETS,
+    IDC_SEL_SIDE2_TICKETS, IDC_BANDWIDTH,     IDC_LAN,               IDC_AUTO_RESTART,      IDC_START,
+    IDC_STOP,          IDC_COMMAND_LINE,
 };
 
 } // namespace
@@ -99,7 +110,7 @@ const DialogTemplate& AboutBoxTemplate() {
 }
 
 const DialogTemplate& SessionPageTemplate() {
-    static const DialogTemplate tmpl{IDD_SESSION_PAGE, "Session Page", 393, 426, kSessionItems};
+    static const DialogTemplate tmpl{IDD_SESSION_PAGE, "Session Page", 393, 426, kSessionItems, kSessionTabOrder};
     return tmpl;
 }
 

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -97,6 +99,9 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
         auto* edit = new QLineEdit(text, &parent);
         if (item.style & ControlStyle::kPassword)
             edit->setEchoMode(QLineEdit::Password);
+        // Typed and pasted text only; the program may still show any text it holds.
+        if (item.style & ControlStyle::kDigitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         return edit;
     }
     case ControlKind::Slider: {
@@ -288,9 +293,33 @@ void CDialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const 
     }
     for (const auto& [id, group] : m_groups)
         UpdateGroupTabStop(group);
+    if (!tmpl.tabOrder.empty())
+        SetTabOrder(tmpl);
     for (std::size_t row = 0; row < tmpl.items.size(); ++row)
         if (tmpl.items[row].buddy > 0)
             NameBuddy(m_rows[row], Item(tmpl.items[row].buddy), (tmpl.items[row].style & ControlStyle::kElide) != 0);
+}
+
+void CDialogControls::SetTabOrder(const DialogTemplate& tmpl) {
+    std::vector<QWidget*> order;
+    auto add = [&order](QWidget* w) {
+        if (w != nullptr && w->focusPolicy() != Qt::NoFocus && std::find(order.begin(), order.end(), w) == order.end())
+            order.push_back(w);
+    };
+    for (int id : tmpl.tabOrder) {
+        QWidget* w = Item(id);
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && button->group() != nullptr) {
+            for (QAbstractButton* each : button->group()->buttons())
+                add(each);
+        } else {
+            add(w);
+        }
+    }
+    for (QWidget* w : m_rows)
+        add(w);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // The label becomes the control's buddy, which desktop screen readers follow as its "labelled by"

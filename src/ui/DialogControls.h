@@ -61,6 +61,7 @@ public:
     static QString DefaultObjectName(const DialogItem& item, std::size_t row);
 
 private:
+    void SetTabOrder(const DialogTemplate& tmpl);
     static void NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges);
 
     bool m_bCreated = false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-// A dialog layout as data: one row per control, in tab order, with its geometry in dialog units
+// A dialog layout as data: one row per control, in tab order unless the template gives its own, with its geometry in dialog units
 // (a horizontal unit is a quarter of the font's average character width, a vertical one an eighth
 // of its height), so that a layout follows the font it is shown in.
 
@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kEditable = 1u << 5;   // combo box with an edit 
 inline constexpr std::uint32_t kWordWrap = 1u << 6;   // static text broken into lines
 inline constexpr std::uint32_t kSelectable = 1u << 7; // static text the operator can select and copy
 inline constexpr std::uint32_t kElide = 1u << 8;      // static text cut with "..." when too long; whole in its tooltip
+inline constexpr std::uint32_t kDigitsOnly = 1u << 9; // edit box that takes only the digits 0-9 from the keyboard
 } // namespace ControlStyle
 
 struct DialogItem {
@@ -41,4 +42,7 @@ struct DialogTemplate {
     const char* caption;
     int cx, cy; // client size in dialog units
     std::span<const DialogItem> items;
+    // The keyboard's order, by control id, where it differs from the rows' order: the listed controls first
+    // (an option button brings its whole group), then the rest in row order.
+    std::span<const int> tabOrder = {};
 };

@@ -188,7 +188,7 @@ TEST(MainSheet, RightClickOnBannerOrTabRowOpensTheWindowMenu) {
     }
 }
 
-// Tab in template order, arrows in lists and option groups, Space and Enter on buttons, on the page in
+// Tab in the page's order, arrows in lists and option groups, Space and Enter on buttons, on the page in
 // its sheet (which gives Enter to the focused button).
 TEST(MainSheet, KeyboardAloneBuildsARotation) {
     SessionFixture f;
@@ -238,22 +238,24 @@ TEST(MainSheet, KeyboardAloneBuildsARotation) {
     ASSERT_EQ(selected->count(), 2);
     EXPECT_EQ(selected->item(1)->text(), available->item(3)->text());
 
-    for (const char* next : {"btnAddAll", "btnDelete", "btnDeleteAll", "m_lstSelectedMaps"}) {
+    for (const char* next : {"btnAddAll", "btnDelete", "btnDeleteAll", "chkRandomOrder"}) {
         key(Qt::Key_Tab);
         ASSERT_EQ(focused(), next);
     }
+    key(Qt::Key_Space);
+    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_RANDOM_ORDER));
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "m_lstSelectedMaps");
     key(Qt::Key_End);
     EXPECT_EQ(highlighted(selected), 1);
     EXPECT_TRUE(detailsShown());
     key(Qt::Key_Up);
     EXPECT_EQ(highlighted(selected), 0);
-
     key(Qt::Key_Tab);
-    ASSERT_EQ(focused(), "chkRandomOrder");
-    key(Qt::Key_Space);
-    EXPECT_TRUE(page.IsDlgButtonChecked(IDC_RANDOM_ORDER));
+    ASSERT_EQ(focused(), "m_edtSelSide1Tickets");
 
-    for (const char* previous : {"m_lstSelectedMaps", "btnDeleteAll", "btnDelete"}) {
+    for (const char* previous : {"m_lstSelectedMaps", "chkRandomOrder", "btnDeleteAll", "btnDelete"}) {
         key(Qt::Key_Tab, Qt::ShiftModifier);
         ASSERT_EQ(focused(), previous);
     }

@@ -258,10 +258,14 @@ TEST(SessionPageInit, SetSettingsLoadsTheRecordFromTheIniFile) {
     EXPECT_EQ(record.m_nSpawnInvincibility, 15);
 }
 
-// Tab visits the controls in template order; each option-button group is one stop, at its set button.
-TEST(SessionPageInit, TabOrderFollowsTheTemplate) {
+// Tab goes through the groups from top to bottom and through each group down its columns, left to right;
+// each option-button group is one stop, at its set button.
+TEST(SessionPageInit, TabOrderFollowsThePage) {
     PageFixture f;
     f.Create();
+    f.page.AddCatalogRow(0);
+    f.Find<QListWidget>("m_lstSelectedMaps")->setCurrentRow(0); // shows the ticket boxes
+    f.page.SetRunningState(true);                                // Stop enabled, Start not
     QStringList order;
     QWidget* w = f.Find<QLineEdit>("m_edtSessionName");
     for (QWidget* start = w; order.size() < 100;) {
@@ -271,30 +275,16 @@ TEST(SessionPageInit, TabOrderFollowsTheTemplate) {
         if (w == start)
             break;
     }
-    const QStringList expected = {"m_edtSessionName",
-                                  "edtPassword",
-                                  "m_sldMaxPlayers",
-                                  "m_sldAIUnits",
-                                  "m_sldStartPlayers",
-                                  "radHeroesOff",
-                                  "radTeamDamageOn",
-                                  "radPlayerNamesOn",
-                                  "radMedium",
-                                  "radAutoAssign",
-                                  "radEra1",
-                                  "m_lstAvailableMaps",
-                                  "btnAdd",
-                                  "btnAddAll",
-                                  "btnDelete",
-                                  "btnDeleteAll",
-                                  "m_lstSelectedMaps",
-                                  "chkRandomOrder",
-                                  "m_cmbBandwidth",
-                                  "m_chkLan",
-                                  "m_chkAutoRestart",
-                                  "m_btnStart",
-                                  "m_stCommandLine",
-                                  "m_edtSpawnInvincibility"};
+    const QStringList expected = {
+        "m_edtSessionName",   "edtPassword",                                                 // Session ID
+        "m_sldMaxPlayers",    "m_sldAIUnits",         "m_sldStartPlayers", "m_edtSpawnInvincibility",
+        "radHeroesOff",       "radTeamDamageOn",      "radPlayerNamesOn",  "radMedium", "radAutoAssign",
+        "radEra1",            "m_lstAvailableMaps",                                          // Map Choices
+        "btnAdd",             "btnAddAll",            "btnDelete",         "btnDeleteAll",
+        "chkRandomOrder",     "m_lstSelectedMaps",    "m_edtSelSide1Tickets", "m_edtSelSide2Tickets",
+        "m_cmbBandwidth",     "m_chkLan",                                                    // Network Options
+        "m_chkAutoRestart",   "m_btnStop",                                                   // Server Start
+        "m_stCommandLine"};
     EXPECT_EQ(order, expected);
 }
 

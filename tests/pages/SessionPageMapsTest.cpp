@@ -91,6 +91,30 @@ void ShowActive(PageFixture& f) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
 }
 
+// From the keyboard: Enter in the available list adds its highlighted map, Delete in the selected list removes
+// its highlighted one; Enter elsewhere adds nothing.
+TEST(SessionPageMaps, EnterAddsAndDeleteRemovesInTheLists) {
+    PageFixture f;
+    f.Create();
+    ShowActive(f);
+    auto* available = f.Find<QListWidget>(kAvailable);
+    available->setFocus();
+    Highlight(f, kAvailable, 2);
+    QTest::keyClick(available, Qt::Key_Return);
+    Highlight(f, kAvailable, 4);
+    QTest::keyClick(available, Qt::Key_Enter);
+    EXPECT_EQ(f.Items(kSelected), Era1Names(f, {2, 4}));
+
+    auto* selected = f.Find<QListWidget>(kSelected);
+    selected->setFocus();
+    Highlight(f, kSelected, 0);
+    QTest::keyClick(selected, Qt::Key_Return);
+    EXPECT_EQ(f.Items(kSelected), Era1Names(f, {2, 4}));
+    QTest::keyClick(selected, Qt::Key_Delete);
+    EXPECT_EQ(f.Items(kSelected), Era1Names(f, {4}));
+    EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), "1");
+}
+
 TEST(SessionPageMaps, TwentyFifthMapIsRefusedWithAMessage) {
     PageFixture f;
     f.Create();
@@ -219,8 +243,11 @@ TEST(SessionPageMaps, TicketBoxesKeepNumbersBelowAThousand) {
     };
     const Case cases[] = {
         {"1234", false, "123"},  {"2000", false, "200"},   {"1000", false, "100"},    {"999", false, "999"},
-        {"99999", false, "999"}, {"1500x", false, "150x"}, {"1500x", true, "150"},    {"99999999999", true, "214"},
-        {"abc", false, "abc"},   {"", false, ""},          {"-5000", false, "-5000"}, {" 12 ", false, " 12 "},
+        {"99999", false, "999"}, {"99999999999", true, "214"}, {"", false, ""},
+        // Digits only: other keys are refused, and so is a paste that holds anything else. Blanks would
+        // otherwise split the count into more words of the server's command line.
+        {"1500x", false, "150"}, {"1500x", true, ""}, {"abc", false, ""}, {"-5000", false, "500"},
+        {" 12 ", false, "12"},   {"100 /password x", false, "100"},
     };
     for (int id : {IDC_SEL_SIDE1_TICKETS, IDC_SEL_SIDE2_TICKETS}) {
         for (const Case& c : cases) {

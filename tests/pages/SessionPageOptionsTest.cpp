@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QStyle>
 #include <QTest>
 
@@ -134,6 +135,39 @@ TEST(SessionPageOptions, EveryKeyMovesASliderAndItsLabelAtOnce) {
     }
 }
 
+// Stored counts beyond the sliders' ranges are shown as stored until the operator acts on a slider. Any
+// action counts, also one that leaves the thumb where it is: a click on the thumb, End at the end.
+TEST(SessionPageOptions, EveryScrollNotificationUpdatesLabelsAndCoupling) {
+    for (const char* action : {"End", "thumb click"}) {
+        SCOPED_TRACE(action);
+        PageFixture f;
+        f.session1.m_nMaxPlayers = 60;
+        f.session1.m_nStartPlayers = 70;
+        f.Create();
+        ShowActive(f);
+        auto* slider = f.Find<QSlider>("m_sldMaxPlayers");
+        ASSERT_EQ(slider->value(), 50);
+        EXPECT_EQ(f.Text(IDC_MAX_PLAYERS_VALUE), "60");
+        EXPECT_EQ(f.Text(IDC_START_PLAYERS_VALUE), "70");
+        slider->setFocus();
+        if (std::string(action) == "End") {
+            QTest::keyClick(slider, Qt::Key_End);
+        } else {
+            QStyleOptionSlider opt;
+            opt.initFrom(slider);
+            opt.orientation = slider->orientation();
+            opt.minimum = slider->minimum();
+            opt.maximum = slider->maximum();
+            opt.sliderPosition = opt.sliderValue = slider->value();
+            const QPoint thumb =
+                slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
+            QTest::mouseClick(slider, Qt::LeftButton, {}, thumb);
+        }
+        EXPECT_EQ(slider->value(), 50);
+        ExpectSliders(f, 50, 50, 16);
+    }
+}
+
 // The label follows the thumb while it is dragged, not only when it is let go.
 TEST(SessionPageOptions, DraggingAndClickingTheChannelUpdateTheLabel) {
     PageFixture f;
@@ -176,11 +210,14 @@ TEST(SessionPageOptions, SpawnBoxIsBoundedAboveOnly) {
         {"a third digit", "10", "0", false, "10", 10},
         {"pasted at once", "", "25", true, "10", 10},
         {"set by the program", "15", "", false, "10", 10},
-        {"negative stays", "", "-3", false, "-3", -3},
-        {"number with words", "", "7 seconds", false, "7 seconds", 7},
-        {"no digits", "", "abc", false, "abc", 0},
         {"empty", "", "", false, "", 0},
-        {"blank and sign", "", " +9", false, " +9", 9},
+        // The box takes digits only from the keyboard; what the program shows is read as it stands.
+        {"a typed sign is refused", "", "-3", false, "3", 3},
+        {"typed words are refused", "", "7 seconds", false, "7", 7},
+        {"no digits typed", "", "abc", false, "", 0},
+        {"a pasted blank refuses the paste", "4", " +9", true, "4", 4},
+        {"negative set by the program stays", "-3", "", false, "-3", -3},
+        {"words set by the program stay", "7 seconds", "", false, "7 seconds", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -256,12 +293,14 @@ TEST(SessionPageOptions, ReadBackOfOperatorChanges) {
          [](auto& s) { EXPECT_EQ(s.m_nBandWidth, -1); }},
         {"bandwidth picked", [](auto& f) { f.template Find<QComboBox>("m_cmbBandwidth")->setCurrentIndex(5); },
          [](auto& s) { EXPECT_EQ(s.m_nBandWidth, 5); }},
-        {"bandwidth typed as an entry",
-         [](auto& f) { f.template Find<QComboBox>("m_cmbBandwidth")->setEditText("512K"); },
+        {"bandwidth cannot be typed: a drop-down list without an edit field",
+         [](auto& f) {
+             auto* combo = f.template Find<QComboBox>("m_cmbBandwidth");
+             EXPECT_FALSE(combo->isEditable());
+             combo->setCurrentIndex(3);
+             combo->setEditText("fast");
+         },
          [](auto& s) { EXPECT_EQ(s.m_nBandWidth, 3); }},
-        {"bandwidth typed as no entry",
-         [](auto& f) { f.template Find<QComboBox>("m_cmbBandwidth")->setEditText("fast"); },
-         [](auto& s) { EXPECT_EQ(s.m_nBandWidth, -1); }},
         {"password from the page's data",
          [](auto& f) {
              f.page.SetDlgItemText(IDC_PASSWORD, "s3cret word");

@@ -134,6 +134,23 @@ TEST(SessionPageStart, ProgramThatCannotRunGivesTheSystemsReason) {
     }
 }
 
+// Start pressed from the keyboard disables itself; the keyboard goes on to Stop, the next action, and from
+// Stop back to Start, instead of landing in a text box where the next key would overwrite its text.
+TEST(SessionPageStart, FocusMovesToTheNextActionAfterStartAndStop) {
+    StartFixture f(Section1("SESSION_NAME=alpha\nAPP_FILENAME=" + ServerFixture::Server() + "\n"));
+    f.page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.page.get()));
+    QWidget* start = f.page->GetDlgItem(IDC_START);
+    QWidget* stop = f.page->GetDlgItem(IDC_STOP);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Space);
+    ASSERT_EQ(ButtonState(*f.page), Buttons::Running);
+    EXPECT_EQ(QApplication::focusWidget(), stop);
+    QTest::keyClick(stop, Qt::Key_Space);
+    ASSERT_EQ(ButtonState(*f.page), Buttons::Stopped);
+    EXPECT_EQ(QApplication::focusWidget(), start);
+}
+
 TEST(SessionPageStart, StartLaunchesWithTheControlsWordsAndStopEndsIt) {
     StartFixture f(Section1("SESSION_NAME=alpha\nMAPS=cal1l\nAPP_FILENAME=" + ServerFixture::Server() + "\n"));
     f.Type(IDC_PASSWORD, "secret");
