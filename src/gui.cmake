@@ -7,10 +7,13 @@ add_library(tarnwick_ui STATIC
     ui/Dialog.cpp ui/Dialog.h
     ui/DialogControls.cpp ui/DialogControls.h
     ui/DialogTemplate.h
+    ui/ElidedLabel.cpp ui/ElidedLabel.h
     ui/GroupBox.cpp ui/GroupBox.h
     ui/MessageBox.cpp ui/MessageBox.h
+    ui/PageScrollArea.cpp ui/PageScrollArea.h
     ui/PropertyPage.cpp ui/PropertyPage.h
-    ui/PropertySheet.cpp ui/PropertySheet.h)
+    ui/PropertySheet.cpp ui/PropertySheet.h
+    ui/TextView.cpp ui/TextView.h)
 set_target_properties(tarnwick_ui PROPERTIES AUTOMOC ON)
 target_include_directories(tarnwick_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tarnwick_ui PUBLIC Qt6::Widgets)
@@ -41,10 +44,12 @@ target_link_libraries(tarnwick_pages PUBLIC tarnwick_res tarnwick_core tarnwick_
 # executable, so that nothing in the library reaches for them and no test process constructs them.
 add_library(tarnwick_gui STATIC
     app/AboutDlg.cpp app/AboutDlg.h
+    app/DisplayCheck.cpp app/DisplayCheck.h
     app/FirstPaintWatcher.cpp app/FirstPaintWatcher.h
     app/TarnwickApp.cpp app/TarnwickApp.h
     app/TarnwickDlg.cpp app/TarnwickDlg.h
-    app/TerminationWatcher.cpp app/TerminationWatcher.h)
+    app/TerminationWatcher.cpp app/TerminationWatcher.h
+    app/UserDirectory.cpp app/UserDirectory.h)
 set_target_properties(tarnwick_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(tarnwick_gui PUBLIC tarnwick_pages)
 

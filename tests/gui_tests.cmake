@@ -14,7 +14,8 @@ endfunction()
 tarnwick_gui_test(test_ui ui tarnwick_ui
     ui/DialogControlsTest.cpp
     ui/MessageBoxTest.cpp
-    ui/PropertySheetTest.cpp)
+    ui/PropertySheetTest.cpp
+    ui/TextControlsTest.cpp)
 tarnwick_gui_test(test_pages pages tarnwick_pages
     pages/HelpPageTest.cpp
     pages/SessionPageInitTest.cpp
@@ -29,9 +30,11 @@ tarnwick_gui_test(test_app app tarnwick_gui
     app/MainSheetTest.cpp
     app/RestartFaultTest.cpp
     app/ServerStatusViewTest.cpp
+    app/StartUpTest.cpp
     app/SupervisionTimerTest.cpp
     app/TarnwickAppTest.cpp
     app/WholeProcessTest.cpp
+    app/XcbCaptionTest.cpp
     support/ServerFixture.h)
 
 # The whole program, for tests that run it as a separate process.
