@@ -34,6 +34,10 @@ TEST(ProgramOptions, ReadsTheCommandLine) {
         EXPECT_EQ(o.directory, c.directory) << where;
         EXPECT_EQ(o.error, c.error) << where;
     }
+    // The window alone takes --user-dir.
+    EXPECT_TRUE(ParseProgramOptions({"--user-dir"}, false, true).userDir);
+    EXPECT_EQ(ParseProgramOptions({"--user-dir"}, false, true).action, Action::Run);
+    EXPECT_EQ(ParseProgramOptions({"--user-dir"}, true).action, Action::Error);
     EXPECT_EQ(UsageErrorText("tarnwickd", "unknown option '-x'"),
               "tarnwickd: unknown option '-x'\nTry 'tarnwickd --help' for more information.\n");
 }
