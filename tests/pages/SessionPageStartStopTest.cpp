@@ -147,6 +147,10 @@ TEST(SessionPageStart, FocusMovesToTheNextActionAfterStartAndStop) {
     ASSERT_EQ(ButtonState(*f.page), Buttons::Running);
     EXPECT_EQ(QApplication::focusWidget(), stop);
     QTest::keyClick(stop, Qt::Key_Space);
+    ASSERT_TRUE(probe::WaitUntil([&] {
+        f.page->GetSession().ContinueStop();
+        return f.page->GetSession().GetState() != SessionState::Stopping;
+    }));
     ASSERT_EQ(ButtonState(*f.page), Buttons::Stopped);
     EXPECT_EQ(QApplication::focusWidget(), start);
 }
