@@ -8,6 +8,7 @@ set -euo pipefail
 mode=${1:-test}
 case "$mode" in
 run | test) ;;
+--tests) mode=test ;;
 *)
     echo "usage: $0 [run|test]" >&2
     exit 2
@@ -19,11 +20,11 @@ if [ "$mode" = test ]; then
     # Xvfb and xprop: the captions as a real X11 window manager sees them; dpkg-dev and file: cpack's
     # dependency search for the .deb; clang: the fuzz targets.
     packages+=(libgtest-dev libgmock-dev xvfb x11-utils dpkg-dev file clang)
-    # The Windows stage cross-builds with MinGW-w64 (the posix threading variant has std::thread), builds
-    # GoogleTest from Debian's sources and runs the tests under Wine.
-    if [ "${TARNWICK_SKIP_WINDOWS:-}" != 1 ]; then
-        packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
-    fi
+fi
+# The Windows stage cross-builds with MinGW-w64 (the posix threading variant has std::thread), builds
+# GoogleTest from Debian's sources and runs the tests under Wine.
+if [ "$mode" = test ] && [ "${TARNWICK_SKIP_WINDOWS:-}" != 1 ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
 fi
 if [ "${TARNWICK_EXTRA_PACKAGES:-}" ]; then
     read -r -a extra <<<"$TARNWICK_EXTRA_PACKAGES"
