@@ -4,7 +4,7 @@
 #include <system_error>
 
 std::string UserDataDirectory(const std::function<std::string(const char*)>& getenv) {
-    // Relative values are to be ignored, as the base directory specification asks.
+    // Relative values are to be ignored, as the XDG base directory rules ask.
     if (const std::string data = getenv("XDG_DATA_HOME"); !data.empty() && data.front() == '/')
         return data + "/tarnwick";
     if (const std::string home = getenv("HOME"); !home.empty())
