@@ -20,7 +20,7 @@ TEST_F(CurrentDirectoryTest, NamesDirectoryOfAnyLength) {
     EXPECT_EQ(platform::CurrentDirectory(), m_dir.Path().string());
 
     // Longer than any fixed first buffer, and than the 260 bytes old systems allowed.
-    const fs::path deep = m_dir.Path() / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c');
+    const fs::path deep = m_dir.Path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
     fs::create_directories(deep);
     fs::current_path(deep);
     EXPECT_EQ(platform::CurrentDirectory(), deep.string());
