@@ -24,7 +24,7 @@
 
 CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
                            const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
-    : CPropertySheet(LoadString(IDS_MAIN_CAPTION), parent, 0), m_pageSession1(catalogEra1, catalogEra2),
+    : CPropertySheet(LoadResourceString(IDS_MAIN_CAPTION), parent, 0), m_pageSession1(catalogEra1, catalogEra2),
       m_pageSession2(catalogEra1, catalogEra2), m_supervisor(m_pageSession1.GetSession(), m_pageSession2.GetSession()),
       m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
     setObjectName(QStringLiteral("mainSheet"));
@@ -35,12 +35,12 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_pageSession1.setObjectName(QStringLiteral("m_pageSession1"));
-    m_pageSession1.SetPageTitle(LoadString(IDS_SESSION1));
+    m_pageSession1.SetPageTitle(LoadResourceString(IDS_SESSION1));
     m_pageSession1.SetSettings(&session1);
     AddPage(&m_pageSession1);
 
     m_pageSession2.setObjectName(QStringLiteral("m_pageSession2"));
-    m_pageSession2.SetPageTitle(LoadString(IDS_SESSION2));
+    m_pageSession2.SetPageTitle(LoadResourceString(IDS_SESSION2));
     m_pageSession2.SetSettings(&session2);
     AddPage(&m_pageSession2);
 
@@ -122,7 +122,7 @@ void CTarnwickDlg::showEvent(QShowEvent* event) {
 QMenu* CTarnwickDlg::CreateSystemMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("systemMenu"));
-    if (const QString about = LoadString(IDS_ABOUTBOX); !about.isEmpty())
+    if (const QString about = LoadResourceString(IDS_ABOUTBOX); !about.isEmpty())
         menu->addAction(about, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
     return menu;
 }

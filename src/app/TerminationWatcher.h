@@ -12,8 +12,6 @@ public:
     explicit CTerminationWatcher(QObject* parent = nullptr);
     ~CTerminationWatcher() override;
 
-    bool IsWatching() const { return m_pNotifier != nullptr; }
-
 signals:
     void terminationRequested(int signal);
 

@@ -5,6 +5,8 @@
 #include "platform/InputFile.h"
 #include "platform/InputLimits.h"
 #include "res/DialogTemplates.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
 
 #include <QFrame>
 #include <QResizeEvent>
@@ -56,13 +58,14 @@ void CHelpPage::LoadHelpFile() {
     platform::InputFile file;
     if (!file.Open(path) &&
         (m_strInstalledCopyDir.empty() || !file.Open(platform::JoinPath(m_strInstalledCopyDir, m_strHelpFileName)))) {
-        m_richHelp->setPlainText(QStringLiteral("Can not find help file: ") + QString::fromLocal8Bit(path) +
-                                 QLatin1Char('.'));
+        m_richHelp->setPlainText(
+            QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_NO_HELP_FILE), QString::fromLocal8Bit(path)));
         return;
     }
     // Bytes past the bound are not pulled in: a huge (or endless) file must not take the memory or freeze the window.
     if (!StreamInRtf(*m_richHelp, &CHelpPage::StreamInCallback, &file, platform::kMaxHelpFileBytes))
-        m_richHelp->setPlainText(QStringLiteral("The help file is too large to show.\n") + QString::fromLocal8Bit(path));
+        m_richHelp->setPlainText(LoadResourceString(IDS_HELP_TOO_LARGE) + QLatin1Char('\n') +
+                                 QString::fromLocal8Bit(path));
     file.Close();
 }
 

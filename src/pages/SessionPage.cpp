@@ -34,7 +34,7 @@ void CSessionPage::SetSettings(CSessionSettings* pSettings) {
 }
 
 void CSessionPage::ShowErrorMessage(const QString& text) {
-    CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION), text);
+    CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION), text);
 }
 
 // Coming back to a tab shows the controls as they were left.
@@ -124,7 +124,7 @@ bool CSessionPage::OnInitDialog() {
     const CSessionSettings& s = *GetSettings();
 
     for (int id = IDS_BANDWIDTH_128K; id <= IDS_BANDWIDTH_3M; ++id)
-        m_cmbBandwidth->addItem(LoadString(id));
+        m_cmbBandwidth->addItem(LoadResourceString(id));
     const bool bKnownBandwidth = s.m_nBandWidth >= 0 && s.m_nBandWidth < m_cmbBandwidth->count();
     m_cmbBandwidth->setCurrentIndex(bKnownBandwidth ? s.m_nBandWidth : -1);
 

@@ -68,7 +68,7 @@ bool CSessionPage::AddCatalogRow(int row) {
     case Rotation::AddResult::Added:
         break;
     case Rotation::AddResult::Full:
-        ShowErrorMessage(LoadString(IDS_MAX_MAPS));
+        ShowErrorMessage(LoadResourceString(IDS_MAX_MAPS));
         return false;
     case Rotation::AddResult::NoSuchRow:
         return false;

@@ -55,7 +55,7 @@ void CSessionPage::ShowStartResult(const StartResult& result) {
     const QString fileName = QString::fromStdString(result.fileName);
     switch (result.outcome) {
     case StartOutcome::NameEmpty:
-        ShowErrorMessage(LoadString(IDS_NO_SESSION_NAME));
+        ShowErrorMessage(LoadResourceString(IDS_NO_SESSION_NAME));
         m_edtSessionName->setFocus();
         break;
     case StartOutcome::PasswordBlank:
@@ -63,10 +63,10 @@ void CSessionPage::ShowStartResult(const StartResult& result) {
         GetDlgItem(IDC_PASSWORD)->setFocus();
         break;
     case StartOutcome::FileMissing:
-        ShowErrorMessage(QStringLiteral("%1 %2.").arg(LoadString(IDS_CANNOT_OPEN_FILE), fileName));
+        ShowErrorMessage(QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_OPEN_FILE), fileName));
         break;
     case StartOutcome::CannotStart: {
-        QString text = QStringLiteral("%1 %2.").arg(LoadString(IDS_CANNOT_START_FILE), fileName);
+        QString text = QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_START_FILE), fileName);
         if (!result.reason.empty())
             text += QLatin1Char('\n') + QString::fromStdString(result.reason);
         ShowErrorMessage(text);

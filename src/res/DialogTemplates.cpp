@@ -11,7 +11,7 @@ constexpr DialogItem kAboutItems[] = {
     {-1, K::Icon, "", 11, 17, 20, 20, S::kNone, 0, "iconAbout"},
     {-1, K::Static, "Tarnwick Version 1.0", 40, 10, 119, 8, S::kNoPrefix, 0, "stVersion"},
     {-1, K::Static, "Copyright (C) 2026", 40, 25, 119, 8, S::kNone, 0, "stCopyright"},
-    {IDOK, K::PushButton, "OK", 178, 7, 50, 16, S::kDefault, 0, "btnOk"},
+    {IDC_OK, K::PushButton, "OK", 178, 7, 50, 16, S::kDefault, 0, "btnOk"},
 };
 
 // In the layout's own row order; the keyboard follows kSessionTabOrder. Rows without a name get "<kind>_<row>". The value labels beside the sliders and the

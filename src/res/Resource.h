@@ -1,7 +1,7 @@
 #pragma once
 
-// Resource and control identifiers. They are fixed design values: the INI file, the tests and
-// the help document refer to controls by these numbers.
+// Resource and control identifiers: fixed numbers by which the code and the tests find dialog templates,
+// strings, commands and controls. They are not stored anywhere.
 
 // Dialog templates
 inline constexpr int IDD_ABOUTBOX = 100;
@@ -20,6 +20,8 @@ inline constexpr int IDS_NO_SESSION_NAME = 114;
 inline constexpr int IDS_CANNOT_START_FILE = 115;
 inline constexpr int IDS_PASSWORD_BLANK = 116;
 inline constexpr int IDS_INI_TOO_LARGE = 117;
+inline constexpr int IDS_NO_HELP_FILE = 118;
+inline constexpr int IDS_HELP_TOO_LARGE = 119;
 inline constexpr int IDS_BANDWIDTH_128K = 150;
 inline constexpr int IDS_BANDWIDTH_256K = 151;
 inline constexpr int IDS_BANDWIDTH_384K = 152;
@@ -28,20 +30,11 @@ inline constexpr int IDS_BANDWIDTH_1M = 154;
 inline constexpr int IDS_BANDWIDTH_2M = 155;
 inline constexpr int IDS_BANDWIDTH_3M = 156;
 
-// Images
-inline constexpr int IDI_ABOUT = 128; // named by the About box's icon control; shows the application icon
-inline constexpr int IDB_BANNER = 129;
-inline constexpr int IDI_TARNWICK = 134;
-
-// Commands and timers
+// Commands
 inline constexpr int IDM_ABOUTBOX = 0x0010;
-inline constexpr int IDT_SUPERVISION = 1;
 
-// Standard buttons of dialogs and sheets
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDHELP = 9;
-inline constexpr int IDC_BANNER = 65535;
+// The OK button of the About box. Not IDOK: that name is a macro of the Windows headers.
+inline constexpr int IDC_OK = 1;
 
 // Session page controls
 inline constexpr int IDC_SESSION_NAME = 1002;

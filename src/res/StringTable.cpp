@@ -20,6 +20,8 @@ constexpr std::array kStrings = std::to_array<std::pair<int, const char*>>({
     {IDS_PASSWORD_BLANK, "Please input a password without blanks!"},
     {IDS_INI_TOO_LARGE, "The settings file is too large to read (over 4 MiB). Tarnwick runs with the default settings "
                         "and will not change this file:"},
+    {IDS_NO_HELP_FILE, "Can not find help file:"},
+    {IDS_HELP_TOO_LARGE, "The help file is too large to show."},
     {IDS_BANDWIDTH_128K, "128K"},
     {IDS_BANDWIDTH_256K, "256K"},
     {IDS_BANDWIDTH_384K, "384K"},
@@ -31,7 +33,7 @@ constexpr std::array kStrings = std::to_array<std::pair<int, const char*>>({
 
 } // namespace
 
-QString LoadString(int nID) {
+QString LoadResourceString(int nID) {
     for (const auto& [id, text] : kStrings) {
         if (id == nID)
             return QString::fromUtf8(text);

@@ -3,4 +3,4 @@
 #include <QString>
 
 // The text of a string resource; empty for an id the table does not hold.
-QString LoadString(int nID);
+QString LoadResourceString(int nID);

@@ -25,5 +25,5 @@ protected:
 private:
     const DialogTemplate& m_template;
     DialogUnits m_units;
-    CDialogControls m_controls;
+    DialogControls m_controls;
 };

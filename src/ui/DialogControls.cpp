@@ -261,7 +261,7 @@ int DialogUnits::TextWidthNeeded(const DialogItem& item, const QFont& font) {
     }
 }
 
-void CDialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const DialogUnits& units) {
+void DialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const DialogUnits& units) {
     if (m_bCreated)
         return;
     m_bCreated = true;
@@ -347,26 +347,26 @@ void CDialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChang
         target->setAccessibleName(label->text());
 }
 
-void CDialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units) {
+void DialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units) {
     for (std::size_t row = 0; row < m_rows.size() && row < tmpl.items.size(); ++row)
         m_rows[row]->setGeometry(PlaceRect(tmpl.items[row], m_rows[row], units));
 }
 
-QWidget* CDialogControls::Item(int id) const {
+QWidget* DialogControls::Item(int id) const {
     const auto it = m_byId.find(id);
     return it == m_byId.end() ? nullptr : it->second;
 }
 
-QWidget* CDialogControls::ItemAtRow(std::size_t row) const {
+QWidget* DialogControls::ItemAtRow(std::size_t row) const {
     return row < m_rows.size() ? m_rows[row] : nullptr;
 }
 
-QButtonGroup* CDialogControls::Group(int group) const {
+QButtonGroup* DialogControls::Group(int group) const {
     const auto it = m_groups.find(group);
     return it == m_groups.end() ? nullptr : it->second;
 }
 
-void CDialogControls::SetChecked(QWidget* widget, bool bCheck) {
+void DialogControls::SetChecked(QWidget* widget, bool bCheck) {
     auto* button = qobject_cast<QAbstractButton*>(widget);
     if (button == nullptr || button->isChecked() == bCheck)
         return;
@@ -380,6 +380,6 @@ void CDialogControls::SetChecked(QWidget* widget, bool bCheck) {
         group->setExclusive(true);
 }
 
-QString CDialogControls::DefaultObjectName(const DialogItem& item, std::size_t row) {
+QString DialogControls::DefaultObjectName(const DialogItem& item, std::size_t row) {
     return QStringLiteral("%1_%2").arg(KindName(item.kind)).arg(row + 1);
 }

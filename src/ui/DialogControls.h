@@ -20,8 +20,6 @@ public:
     // widened where a template text would not fit its control in this font, so that nothing is cut off.
     DialogUnits(const QFont& font, const DialogTemplate& tmpl);
 
-    double BaseWidth() const { return m_dBaseWidth; }
-    int BaseHeight() const { return m_nBaseHeight; }
     int MapX(int x) const;
     int MapY(int y) const;
     QRect Map(int x, int y, int cx, int cy) const;
@@ -38,11 +36,11 @@ private:
 };
 
 // The widgets made from a template: lookup by id and by row, and the exclusive option-button groups.
-class CDialogControls final {
+class DialogControls final {
 public:
-    CDialogControls() = default;
-    CDialogControls(const CDialogControls&) = delete;
-    CDialogControls& operator=(const CDialogControls&) = delete;
+    DialogControls() = default;
+    DialogControls(const DialogControls&) = delete;
+    DialogControls& operator=(const DialogControls&) = delete;
 
     // Creates every row as a child of `parent`, in tab order, at the geometry `units` give.
     void Create(QWidget& parent, const DialogTemplate& tmpl, const DialogUnits& units);

@@ -30,7 +30,6 @@ public:
 
         const std::vector<Box>& Boxes() const { return m_boxes; }
         QStringList Texts() const;
-        void Clear() { m_boxes.clear(); }
 
     private:
         friend class CMessageBox;

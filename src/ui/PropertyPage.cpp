@@ -53,7 +53,7 @@ bool CPropertyPage::OnInitDialog() {
     return UpdateData(false);
 }
 
-void CPropertyPage::SetDlgItemText(int id, const QString& text) {
+void CPropertyPage::SetItemText(int id, const QString& text) {
     QWidget* w = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
@@ -69,7 +69,7 @@ void CPropertyPage::SetDlgItemText(int id, const QString& text) {
         group->setTitle(text);
 }
 
-QString CPropertyPage::GetDlgItemText(int id) const {
+QString CPropertyPage::GetItemText(int id) const {
     QWidget* w = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         return edit->text();
@@ -102,7 +102,7 @@ void CPropertyPage::ShowDlgItem(int id, bool bShow) {
 }
 
 void CPropertyPage::CheckDlgButton(int id, bool bCheck) {
-    CDialogControls::SetChecked(GetDlgItem(id), bCheck);
+    DialogControls::SetChecked(GetDlgItem(id), bCheck);
 }
 
 bool CPropertyPage::IsDlgButtonChecked(int id) const {
@@ -134,7 +134,7 @@ void CPropertyPage::changeEvent(QEvent* event) {
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
     if (dx.m_bSaveAndValidate)
-        value = dx.m_page.GetDlgItemText(id).toStdString();
+        value = dx.m_page.GetItemText(id).toStdString();
     else
-        dx.m_page.SetDlgItemText(id, QString::fromStdString(value));
+        dx.m_page.SetItemText(id, QString::fromStdString(value));
 }

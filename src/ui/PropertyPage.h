@@ -29,8 +29,6 @@ public:
     explicit CPropertyPage(const DialogTemplate& tmpl, QWidget* parent = nullptr);
     ~CPropertyPage() override;
 
-    const DialogTemplate& GetTemplate() const { return m_template; }
-
     // The tab title: the template's caption until SetTitle gives the page its own.
     QString GetTitle() const;
     void SetTitle(const QString& title);
@@ -54,8 +52,8 @@ public:
     QWidget* GetControlAtRow(std::size_t row) const { return m_controls.ItemAtRow(row); }
 
     // Each helper does nothing (or gives an empty / false answer) for a missing control.
-    void SetDlgItemText(int id, const QString& text);
-    QString GetDlgItemText(int id) const;
+    void SetItemText(int id, const QString& text);
+    QString GetItemText(int id) const;
     void EnableDlgItem(int id, bool bEnable = true);
     bool IsDlgItemEnabled(int id) const;
     void ShowDlgItem(int id, bool bShow = true);
@@ -82,7 +80,7 @@ private:
     QString m_strTitle;
     bool m_bUseTitle = false;
     DialogUnits m_units;
-    CDialogControls m_controls;
+    DialogControls m_controls;
 };
 
 // Binds a control member to its control, the first time a data exchange runs.

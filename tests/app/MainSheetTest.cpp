@@ -99,7 +99,7 @@ TEST(MainSheet, QuitAndTheCloseBoxSaveNothing) {
         const std::string before = ReadFile(f.IniPath());
         ASSERT_FALSE(before.empty()) << "loading writes the check period";
         CTarnwickDlg& dlg = f.Show();
-        dlg.GetSessionPage1().SetDlgItemText(IDC_SESSION_NAME, "Edited");
+        dlg.GetSessionPage1().SetItemText(IDC_SESSION_NAME, "Edited");
         dlg.GetSessionPage1().CheckDlgButton(IDC_LAN, true);
         dlg.GetTabControl()->setCurrentIndex(1);
         if (viaQuit)
@@ -264,13 +264,13 @@ TEST(MainSheet, KeyboardAloneBuildsARotation) {
     // Space highlights the row the focus stands on, which is not yet highlighted.
     key(Qt::Key_Space);
     ASSERT_EQ(highlighted(available), 0);
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_LABEL), "league:");
+    EXPECT_EQ(page.GetItemText(IDC_AVAIL_SIDE1_LABEL), "league:");
     EXPECT_FALSE(page.GetDlgItem(IDC_AVAIL_SIDE1_LABEL)->isHidden());
     for (int i = 0; i < 3; ++i)
         key(Qt::Key_Down);
     EXPECT_EQ(highlighted(available), 3);
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_LABEL), "dominion:");
-    EXPECT_EQ(page.GetDlgItemText(IDC_AVAIL_SIDE1_TICKETS), "250");
+    EXPECT_EQ(page.GetItemText(IDC_AVAIL_SIDE1_LABEL), "dominion:");
+    EXPECT_EQ(page.GetItemText(IDC_AVAIL_SIDE1_TICKETS), "250");
 
     key(Qt::Key_Tab);
     ASSERT_EQ(focused(), "btnAdd");

@@ -81,7 +81,7 @@ TEST(SupervisionTimer, AutomaticRestartAfterTheServerEnds) {
         f.dlg->OnTimer();
         ASSERT_FALSE(f.WaitForServerWords().empty()) << "the first tick starts a server never started";
         EXPECT_EQ(ButtonState(page), Buttons::Running);
-        EXPECT_EQ(page.GetDlgItemText(IDC_SESSION_NAME), "alpha");
+        EXPECT_EQ(page.GetItemText(IDC_SESSION_NAME), "alpha");
         ASSERT_TRUE(f.WaitUntilEnded(c.session));
         const long ended = f.Record(c.session).GetProcess().pid;
         f.ForgetServerWords();

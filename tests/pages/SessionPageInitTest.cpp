@@ -151,75 +151,19 @@ TEST(SessionPageInit, StoredValuesAreShownAsTheControlsAllow) {
     }
 }
 
-TEST(SessionPageInit, StoredRotationIsReadBackByCode) {
-    struct Case {
-        const char* maps;
-        QStringList names; // as "era:row"
-        int count;
-    };
-    const Case cases[] = {
-        {"", {}, 0},
-        {"MAPS", {}, 0},
-        {"cal1l  nosuchmap", {"1:0"}, 1},
-        {"cal1l nev1k ", {"1:0", "2:3"}, 2},
-        {"nev1k cal1l", {"2:3", "1:0"}, 2},
-        {"CAL1L cal1l", {"1:0"}, 1},
-        {"  cal1l  ", {"1:0"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.maps);
-        PageFixture f;
-        f.session1.m_strMaps = c.maps;
-        f.Create();
-        QStringList expected;
-        for (const QString& ref : c.names)
-            expected << f.Name(ref.section(':', 0, 0).toInt(), ref.section(':', 1).toInt());
-        EXPECT_EQ(f.Items("m_lstSelectedMaps"), expected);
-        EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), QString::number(c.count));
-    }
-}
-
-TEST(SessionPageInit, SelectedMapsCarryTheirRowsTicketCounts) {
+// Which maps a stored rotation selects is the core's rule; the page shows them, their count and their tickets.
+TEST(SessionPageInit, StoredRotationFillsTheListWithItsTickets) {
     PageFixture f;
-    f.session1.m_strMaps = "cal1l nev1k ";
+    f.session1.m_strMaps = "nev1k cal1l  nosuchmap";
     f.Create();
+    EXPECT_EQ(f.Items("m_lstSelectedMaps"), (QStringList{f.Name(2, 3), f.Name(1, 0)}));
+    EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), "2");
     const auto& tickets = f.page.GetTickets();
-    EXPECT_EQ(tickets[0].m_strSide1, f.era1.GetEntry(0).m_strSide1Tickets);
-    EXPECT_EQ(tickets[0].m_strSide2, f.era1.GetEntry(0).m_strSide2Tickets);
-    EXPECT_EQ(tickets[1].m_strSide1, "200");
-    EXPECT_EQ(tickets[1].m_strSide2, "220");
+    EXPECT_EQ(tickets[0].m_strSide1, "200");
+    EXPECT_EQ(tickets[0].m_strSide2, "220");
+    EXPECT_EQ(tickets[1].m_strSide1, f.era1.GetEntry(0).m_strSide1Tickets);
+    EXPECT_EQ(tickets[1].m_strSide2, f.era1.GetEntry(0).m_strSide2Tickets);
     EXPECT_TRUE(tickets[2].m_strSide1.empty());
-}
-
-TEST(SessionPageInit, CodeOfSeveralRowsSelectsEach) {
-    PageFixture f;
-    ASSERT_TRUE(f.era2.Append(MapEntry{"Twin", "cal1l", "a:", "b:", "7", "8"}));
-    f.session1.m_strMaps = "cal1l ";
-    f.Create();
-    EXPECT_EQ(f.Items("m_lstSelectedMaps"), (QStringList{f.Name(1, 0), "Twin"}));
-    EXPECT_EQ(f.page.GetTickets()[1].m_strSide1, "7");
-}
-
-// An empty piece (between two blanks, or after the final one) must not pick up maps without a code;
-// otherwise every start would store one more of them.
-TEST(SessionPageInit, EmptyPiecesSelectNothing) {
-    PageFixture f;
-    ASSERT_TRUE(f.era1.Append(MapEntry{"No Code", "", "a:", "b:", "1", "1"}));
-    f.session1.m_strMaps = "cal1l  cal1l ";
-    f.Create();
-    EXPECT_EQ(f.Items("m_lstSelectedMaps"), (QStringList{f.Name(1, 0), f.Name(1, 0)}));
-}
-
-TEST(SessionPageInit, LongStoredRotationStopsAtTwentyFourMaps) {
-    PageFixture f;
-    std::string maps;
-    for (int i = 0; i < 30; ++i)
-        maps += f.era1.GetEntry(i % 14).m_strCode + " ";
-    f.session1.m_strMaps = maps;
-    f.Create();
-    EXPECT_EQ(f.Items("m_lstSelectedMaps").size(), 24);
-    EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), "24");
-    EXPECT_EQ(f.page.GetTickets()[23].m_strSide1, f.era1.GetEntry(23 % 14).m_strSide1Tickets);
 }
 
 TEST(SessionPageInit, ControlsAppearOnlyWhenCreatedAndAreFilledOnce) {
@@ -230,7 +174,7 @@ TEST(SessionPageInit, ControlsAppearOnlyWhenCreatedAndAreFilledOnce) {
 
     f.Create();
     ASSERT_TRUE(f.page.IsCreated());
-    f.page.SetDlgItemText(IDC_SESSION_NAME, "edited");
+    f.page.SetItemText(IDC_SESSION_NAME, "edited");
     f.session1.m_strSessionName = "changed later";
     f.page.EnsureCreated();
     EXPECT_EQ(f.Text(IDC_SESSION_NAME), "edited");
@@ -250,10 +194,10 @@ TEST(SessionPageInit, SetSettingsLoadsTheRecordFromTheIniFile) {
     EXPECT_EQ(record.m_strSessionName, "Night Games");
 
     page.EnsureCreated();
-    EXPECT_EQ(page.GetDlgItemText(IDC_SESSION_NAME), "Night Games");
+    EXPECT_EQ(page.GetItemText(IDC_SESSION_NAME), "Night Games");
     EXPECT_TRUE(page.IsDlgButtonChecked(IDC_HARD));
-    EXPECT_EQ(page.GetDlgItemText(IDC_SPAWN_INVINCIBILITY), "10");
-    EXPECT_EQ(page.GetDlgItemText(IDC_SELECTED_COUNT), "1");
+    EXPECT_EQ(page.GetItemText(IDC_SPAWN_INVINCIBILITY), "10");
+    EXPECT_EQ(page.GetItemText(IDC_SELECTED_COUNT), "1");
     // Initialisation writes nothing back.
     EXPECT_EQ(record.m_nSpawnInvincibility, 15);
 }

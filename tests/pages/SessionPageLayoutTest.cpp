@@ -46,14 +46,14 @@ protected:
         page.SetSettings(&f.session1);
         page.EnsureCreated();
         // The longest texts the page shows in its small fields.
-        page.SetDlgItemText(IDC_MAX_PLAYERS_VALUE, "50");
-        page.SetDlgItemText(IDC_AI_UNITS_VALUE, "32");
-        page.SetDlgItemText(IDC_START_PLAYERS_VALUE, "50");
-        page.SetDlgItemText(IDC_SELECTED_COUNT, "24");
-        page.SetDlgItemText(IDC_AVAIL_SIDE1_TICKETS, "250");
-        page.SetDlgItemText(IDC_AVAIL_SIDE2_TICKETS, "250");
+        page.SetItemText(IDC_MAX_PLAYERS_VALUE, "50");
+        page.SetItemText(IDC_AI_UNITS_VALUE, "32");
+        page.SetItemText(IDC_START_PLAYERS_VALUE, "50");
+        page.SetItemText(IDC_SELECTED_COUNT, "24");
+        page.SetItemText(IDC_AVAIL_SIDE1_TICKETS, "250");
+        page.SetItemText(IDC_AVAIL_SIDE2_TICKETS, "250");
         for (int id : {IDC_AVAIL_SIDE1_LABEL, IDC_AVAIL_SIDE2_LABEL, IDC_SEL_SIDE1_LABEL, IDC_SEL_SIDE2_LABEL})
-            page.SetDlgItemText(id, "dominion:");
+            page.SetItemText(id, "dominion:");
     }
 };
 

@@ -35,11 +35,6 @@ void Highlight(PageFixture& f, const char* list, int row) {
     f.Find<QListWidget>(list)->setCurrentRow(row);
 }
 
-int HighlightedRow(PageFixture& f, const char* list) {
-    const QList<QListWidgetItem*> items = f.Find<QListWidget>(list)->selectedItems();
-    return items.size() == 1 ? f.Find<QListWidget>(list)->row(items.front()) : -1;
-}
-
 std::vector<Pair> Tickets(PageFixture& f, int count) {
     std::vector<Pair> pairs;
     for (int i = 0; i < count; ++i)
@@ -73,8 +68,8 @@ void SelectWithOwnTickets(PageFixture& f, int count) {
         ASSERT_TRUE(f.page.AddCatalogRow(i));
     for (int i = 0; i < count; ++i) {
         Highlight(f, kSelected, i);
-        f.page.SetDlgItemText(IDC_SEL_SIDE1_TICKETS, QString("1%1").arg(i));
-        f.page.SetDlgItemText(IDC_SEL_SIDE2_TICKETS, QString("2%1").arg(i));
+        f.page.SetItemText(IDC_SEL_SIDE1_TICKETS, QString("1%1").arg(i));
+        f.page.SetItemText(IDC_SEL_SIDE2_TICKETS, QString("2%1").arg(i));
     }
 }
 
@@ -85,18 +80,12 @@ std::vector<Pair> OwnTickets(std::vector<int> items) {
     return pairs;
 }
 
-void ShowActive(PageFixture& f) {
-    f.page.show();
-    f.page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
-}
-
 // From the keyboard: Enter in the available list adds its highlighted map, Delete in the selected list removes
 // its highlighted one; Enter elsewhere adds nothing.
 TEST(SessionPageMaps, EnterAddsAndDeleteRemovesInTheLists) {
     PageFixture f;
     f.Create();
-    ShowActive(f);
+    f.ShowActive();
     auto* available = f.Find<QListWidget>(kAvailable);
     available->setFocus();
     Highlight(f, kAvailable, 2);
@@ -165,7 +154,7 @@ TEST(SessionPageMaps, AddAllAddsInRowOrderUntilTheListIsFull) {
 TEST(SessionPageMaps, AddTakesTheHighlightedMapOrADoubleClickedOne) {
     PageFixture f;
     f.Create();
-    ShowActive(f);
+    f.ShowActive();
     Click(f, IDC_ADD);
     EXPECT_TRUE(f.Items(kSelected).isEmpty()) << "nothing highlighted, nothing added";
 
@@ -176,12 +165,12 @@ TEST(SessionPageMaps, AddTakesTheHighlightedMapOrADoubleClickedOne) {
     Click(f, IDC_ADD);
     EXPECT_EQ(f.Items(kSelected), Era1Names(f, {3, 3}));
     EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), "2");
-    EXPECT_EQ(HighlightedRow(f, kSelected), -1) << "a new item is not highlighted";
+    EXPECT_EQ(f.HighlightedRow(kSelected), -1) << "a new item is not highlighted";
     EXPECT_FALSE(SelectedDetailsShown(f));
 
     // Each copy has its own counts.
     Highlight(f, kSelected, 1);
-    f.page.SetDlgItemText(IDC_SEL_SIDE1_TICKETS, "300");
+    f.page.SetItemText(IDC_SEL_SIDE1_TICKETS, "300");
     EXPECT_EQ(Tickets(f, 2), (std::vector<Pair>{Defaults(f.era1, 3), {"300", Defaults(f.era1, 3).second}}));
 }
 
@@ -197,13 +186,13 @@ TEST(SessionPageMaps, DeleteMovesTheLaterTicketsUp) {
     EXPECT_EQ(f.Text(IDC_SELECTED_COUNT), "4");
     // The pair behind the last item keeps its texts until a map is added there.
     EXPECT_EQ(Tickets(f, 5), OwnTickets({0, 1, 3, 4, 4}));
-    EXPECT_EQ(HighlightedRow(f, kSelected), -1);
+    EXPECT_EQ(f.HighlightedRow(kSelected), -1);
     EXPECT_TRUE(SelectedDetailsShown(f));
     EXPECT_EQ(f.Text(IDC_SEL_SIDE1_TICKETS), "12");
 
     // With nothing highlighted, the still visible boxes change no pair, and Delete does nothing.
-    f.page.SetDlgItemText(IDC_SEL_SIDE1_TICKETS, "77");
-    f.page.SetDlgItemText(IDC_SEL_SIDE2_TICKETS, "5000");
+    f.page.SetItemText(IDC_SEL_SIDE1_TICKETS, "77");
+    f.page.SetItemText(IDC_SEL_SIDE2_TICKETS, "5000");
     EXPECT_EQ(f.Text(IDC_SEL_SIDE2_TICKETS), "500");
     Click(f, IDC_DELETE);
     EXPECT_EQ(Tickets(f, 5), OwnTickets({0, 1, 3, 4, 4}));
@@ -343,10 +332,10 @@ TEST(SessionPageMaps, EraButtonsSwapOnlyTheAvailableList) {
     }
 
     Click(f, IDC_ERA1);
-    EXPECT_EQ(HighlightedRow(f, kAvailable), 3);
+    EXPECT_EQ(f.HighlightedRow(kAvailable), 3);
 
     Click(f, IDC_ERA2);
-    EXPECT_EQ(HighlightedRow(f, kAvailable), -1);
+    EXPECT_EQ(f.HighlightedRow(kAvailable), -1);
     for (const auto& [id, text] : heska) {
         EXPECT_EQ(f.Text(id), text) << id;
         EXPECT_FALSE(f.page.GetDlgItem(id)->isHidden()) << id;
@@ -389,7 +378,7 @@ TEST(SessionPageMaps, EachPageKeepsItsOwnTickets) {
     page2.EnsureCreated();
 
     Highlight(f, kSelected, 0);
-    f.page.SetDlgItemText(IDC_SEL_SIDE1_TICKETS, "999");
+    f.page.SetItemText(IDC_SEL_SIDE1_TICKETS, "999");
     EXPECT_EQ(f.page.GetTickets()[0].m_strSide1, "999");
     EXPECT_EQ(page2.GetTickets()[0].m_strSide1, "200");
     page2.RebuildMapStrings();
@@ -403,8 +392,12 @@ TEST(SessionPageMaps, UncreatedPageLeavesTheStoredRotation) {
     f.page.RebuildMapStrings();
     EXPECT_EQ(f.session1.m_strMaps, "cal1l ");
     EXPECT_FALSE(f.page.AddCatalogRow(0));
+    // Handlers run before the controls exist change nothing and do not crash.
     f.page.OnDeleteAll();
     f.page.OnSelChangeSelected();
+    f.page.RebuildMapStrings();
+    EXPECT_EQ(f.session1.m_strMaps, "cal1l ");
+    EXPECT_FALSE(f.page.IsCreated());
 }
 
 } // namespace

@@ -66,13 +66,6 @@ void ExpectSliders(PageFixture& f, int maxPlayers, int startPlayers, int aiUnits
     EXPECT_EQ(f.Text(IDC_AI_UNITS_VALUE), QString::number(aiUnits));
 }
 
-// A shown page with keyboard focus available.
-void ShowActive(PageFixture& f) {
-    f.page.show();
-    f.page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
-}
-
 TEST(SessionPageOptions, MinimumToStartFollowsMaximumOneWay) {
     struct Move {
         const char* slider;
@@ -111,7 +104,7 @@ TEST(SessionPageOptions, EveryKeyMovesASliderAndItsLabelAtOnce) {
     f.session1.m_nMaxPlayers = 8;
     f.session1.m_nStartPlayers = 6;
     f.Create();
-    ShowActive(f);
+    f.ShowActive();
 
     struct Step {
         const char* slider;
@@ -172,7 +165,7 @@ TEST(SessionPageOptions, EveryScrollNotificationUpdatesLabelsAndCoupling) {
 TEST(SessionPageOptions, DraggingAndClickingTheChannelUpdateTheLabel) {
     PageFixture f;
     f.Create();
-    ShowActive(f);
+    f.ShowActive();
     auto* slider = f.Find<QSlider>("m_sldAIUnits");
     const int handle = slider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, slider);
     auto xOf = [&](int value) {
@@ -223,7 +216,7 @@ TEST(SessionPageOptions, SpawnBoxIsBoundedAboveOnly) {
         SCOPED_TRACE(c.label);
         PageFixture f;
         f.Create();
-        ShowActive(f);
+        f.ShowActive();
         auto* box = f.Find<QLineEdit>("m_edtSpawnInvincibility");
         box->setText(c.before);
         box->setFocus();
@@ -303,7 +296,7 @@ TEST(SessionPageOptions, ReadBackOfOperatorChanges) {
          [](auto& s) { EXPECT_EQ(s.m_nBandWidth, 3); }},
         {"password from the page's data",
          [](auto& f) {
-             f.page.SetDlgItemText(IDC_PASSWORD, "s3cret word");
+             f.page.SetItemText(IDC_PASSWORD, "s3cret word");
              f.page.UpdateData(true);
          },
          [](auto& s) { EXPECT_EQ(s.m_strPassword, "s3cret word"); }},

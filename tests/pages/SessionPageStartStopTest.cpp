@@ -31,8 +31,8 @@ struct StartFixture : ServerFixture {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
     void Click(int id) { page->GetDlgItemAs<QAbstractButton>(id)->click(); }
-    void Type(int id, const QString& text) { page->SetDlgItemText(id, text); }
-    QString Text(int id) const { return page->GetDlgItemText(id); }
+    void Type(int id, const QString& text) { page->SetItemText(id, text); }
+    QString Text(int id) const { return page->GetItemText(id); }
 };
 
 std::string Section1(const std::string& lines) {

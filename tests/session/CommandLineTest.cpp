@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(CommandLineTest, WorkedExamplesByteForByte) {
+TEST_F(CommandLineTest, FullSettingsGiveTheExactArgumentAndDisplayTexts) {
     EXPECT_EQ(s.BuildCommandLine(false),
               " /win /norender /autonet dedicated /resolution 320 240 /nosound /gamename MyServer /playerlimit 8 "
               "/playercount 2 /bots 16 /difficulty 2 /throttle 128 /spawn 0   ");

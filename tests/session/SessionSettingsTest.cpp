@@ -93,7 +93,7 @@ TEST_F(SessionSettingsTest, FirstStartWithoutFileGivesDefaultsAndWritesOnlyCheck
     EXPECT_EQ(GetIni(), "[SYSTEM]\nAPP_CHECK_TIME=10\n");
 }
 
-TEST_F(SessionSettingsTest, FirstStartThenSaveGivesTheDocumentedFile) {
+TEST_F(SessionSettingsTest, FirstLoadThenSaveWritesEveryKeyInOrder) {
     CSessionSettings s1(1, m_era1, m_era2);
     CSessionSettings s2(2, m_era1, m_era2);
     s1.LoadSettings();

@@ -71,7 +71,7 @@ TEST(PropertySheet, PagesAreCreatedWhenFirstShownAndLeftWithTheirDataCollected) 
     EXPECT_TRUE(s.first.IsCreated());
     EXPECT_FALSE(s.second.IsCreated());
 
-    s.first.SetDlgItemText(7, "typed");
+    s.first.SetItemText(7, "typed");
     s.log.clear();
     s.sheet.SetActivePage(1);
     // The page left gives up its data; the new one is created, filled and activated, in that order.
