@@ -25,7 +25,7 @@ std::string CTarnwickApp::AppNameFromPath(const std::string& path) {
 }
 
 void CTarnwickApp::ShowStartupError(const std::string& text) {
-    CMessageBox::ShowError(nullptr, LoadString(IDS_ERROR_CAPTION), QString::fromStdString(text));
+    CMessageBox::ShowError(nullptr, LoadResourceString(IDS_ERROR_CAPTION), QString::fromStdString(text));
 }
 
 void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {
