@@ -106,8 +106,8 @@ void CTarnwickDlg::ShowIniTooLarge() {
     const CSessionSettings* settings = m_pageSession1.GetSettings();
     if (m_bQuitting || settings == nullptr)
         return;
-    CMessageBox::ShowError(this, LoadString(IDS_ERROR_CAPTION),
-                           LoadString(IDS_INI_TOO_LARGE) + QLatin1Char('\n') +
+    CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION),
+                           LoadResourceString(IDS_INI_TOO_LARGE) + QLatin1Char('\n') +
                                QString::fromLocal8Bit(settings->GetIniPath()));
 }
 

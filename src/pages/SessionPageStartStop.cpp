@@ -59,7 +59,7 @@ void CSessionPage::ShowStartResult(const StartResult& result) {
         m_edtSessionName->setFocus();
         break;
     case StartOutcome::PasswordBlank:
-        ShowErrorMessage(LoadString(IDS_PASSWORD_BLANK));
+        ShowErrorMessage(LoadResourceString(IDS_PASSWORD_BLANK));
         GetDlgItem(IDC_PASSWORD)->setFocus();
         break;
     case StartOutcome::FileMissing:

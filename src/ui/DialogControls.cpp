@@ -300,7 +300,7 @@ void DialogControls::Create(QWidget& parent, const DialogTemplate& tmpl, const D
             NameBuddy(m_rows[row], Item(tmpl.items[row].buddy), (tmpl.items[row].style & ControlStyle::kElide) != 0);
 }
 
-void CDialogControls::SetTabOrder(const DialogTemplate& tmpl) {
+void DialogControls::SetTabOrder(const DialogTemplate& tmpl) {
     std::vector<QWidget*> order;
     auto add = [&order](QWidget* w) {
         if (w != nullptr && w->focusPolicy() != Qt::NoFocus && std::find(order.begin(), order.end(), w) == order.end())
@@ -326,7 +326,7 @@ void CDialogControls::SetTabOrder(const DialogTemplate& tmpl) {
 // relation, and its text the control's name. A label whose text changes (a side name) is not copied:
 // its box takes the name from the buddy at each query. An option button reads its own text, so each
 // button of a group is named "<label> <button>" ("Heroes: On").
-void CDialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges) {
+void DialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChanges) {
     if (target == nullptr)
         return;
     if (auto* group = qobject_cast<QGroupBox*>(namer)) {

@@ -134,11 +134,11 @@ TEST(MainSheet, IniFileTooLargeToReadIsReportedOnceAndLeftAlone) {
             continue;
         }
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].caption, LoadString(IDS_ERROR_CAPTION));
+        EXPECT_EQ(boxes.Boxes()[0].caption, LoadResourceString(IDS_ERROR_CAPTION));
         EXPECT_EQ(boxes.Boxes()[0].text.toStdString(),
-                  LoadString(IDS_INI_TOO_LARGE).toStdString() + "\n" + f.IniPath().string());
+                  LoadResourceString(IDS_INI_TOO_LARGE).toStdString() + "\n" + f.IniPath().string());
 
-        dlg.GetSessionPage1().SetDlgItemText(IDC_SESSION_NAME, "New");
+        dlg.GetSessionPage1().SetItemText(IDC_SESSION_NAME, "New");
         dlg.GetSessionPage1().GetDlgItemAs<QPushButton>(IDC_START)->click();
         EXPECT_EQ(boxes.Boxes().size(), 2u) << "the default program file is missing";
         EXPECT_EQ(std::filesystem::file_size(f.IniPath()), size);

@@ -112,8 +112,8 @@ QString AccessibleName(QWidget* w) {
 
 // A screen reader names each control after the label beside it; the ticket boxes follow their side's name.
 TEST_F(SessionPageLayout, ControlsCarryTheNamesOfTheirLabels) {
-    page.SetDlgItemText(IDC_SEL_SIDE1_LABEL, "Northern Alliance:");
-    page.SetDlgItemText(IDC_SEL_SIDE2_LABEL, "union:");
+    page.SetItemText(IDC_SEL_SIDE1_LABEL, "Northern Alliance:");
+    page.SetItemText(IDC_SEL_SIDE2_LABEL, "union:");
     const struct {
         int id;
         const char* name;
@@ -149,7 +149,7 @@ TEST_F(SessionPageLayout, ControlsCarryTheNamesOfTheirLabels) {
 // Side names come from add-on files: a long one is cut with an ellipsis, and stays whole for readers.
 TEST_F(SessionPageLayout, LongSideNamesAreElidedNotClipped) {
     for (int id : {IDC_AVAIL_SIDE1_LABEL, IDC_AVAIL_SIDE2_LABEL, IDC_SEL_SIDE1_LABEL, IDC_SEL_SIDE2_LABEL}) {
-        page.SetDlgItemText(id, "Northern Alliance of the Free Marches:");
+        page.SetItemText(id, "Northern Alliance of the Free Marches:");
         auto* label = page.GetDlgItemAs<CElidedLabel>(id);
         ASSERT_NE(label, nullptr) << id;
         EXPECT_TRUE(label->IsElided()) << id;

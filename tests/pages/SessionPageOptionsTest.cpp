@@ -137,7 +137,7 @@ TEST(SessionPageOptions, EveryScrollNotificationUpdatesLabelsAndCoupling) {
         f.session1.m_nMaxPlayers = 60;
         f.session1.m_nStartPlayers = 70;
         f.Create();
-        ShowActive(f);
+        f.ShowActive();
         auto* slider = f.Find<QSlider>("m_sldMaxPlayers");
         ASSERT_EQ(slider->value(), 50);
         EXPECT_EQ(f.Text(IDC_MAX_PLAYERS_VALUE), "60");
