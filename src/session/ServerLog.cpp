@@ -1,6 +1,7 @@
 #include "session/ServerLog.h"
 
 #include "session/TimeText.h"
+#include "text/Utf8.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,12 +40,8 @@ std::string CutAtCharacter(std::string text, std::size_t maxBytes) {
     if (text.size() <= maxBytes)
         return text;
     constexpr std::string_view kEllipsis = "...";
-    std::size_t cut = maxBytes > kEllipsis.size() ? maxBytes - kEllipsis.size() : 0;
-    // Never in the middle of a UTF-8 sequence: step back over continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    text.resize(cut);
-    return text + std::string(kEllipsis);
+    const std::size_t room = maxBytes > kEllipsis.size() ? maxBytes - kEllipsis.size() : 0;
+    return std::string(utf8::Cut(text, room)) + std::string(kEllipsis);
 }
 
 } // namespace
