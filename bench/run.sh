@@ -26,7 +26,7 @@ build=build-bench
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWICK_BENCH=ON -DTARNWICK_TESTS=OFF "${launcher[@]}" >/dev/null
-targets=(bench_core bench_gui_start bench_discovery_once bench_alternate bench_tick_floor bench_layout_dump
+targets=(bench_core bench_rtf bench_gui_start bench_discovery_once bench_alternate bench_tick_floor bench_layout_dump
          minimal_tabs_dialog same_controls_dialog tarnwick skirmora-server)
 # The supervisor without a display, where this tree has it.
 daemon=
@@ -120,6 +120,17 @@ for csv in gui core; do
     row "$what, a setting changed" "$changed_us" µs "durable save + launch, $(fmt "$floor_us" µs)" "$changed_ratio" 1.2
     row "$what, same settings" "$same_us" µs "bare launch, $(fmt "$spawn_us" µs)" "$same_ratio" 2
 done
+
+# --- The help document's reader: time in proportion to the input ---------------------------------------
+echo
+echo "== RTF reader over a double-byte document, 16 KiB to 1 MiB (Google Benchmark, $repetitions repetitions)"
+gbench "$bin/bench_rtf" "$work/rtf.csv"
+rtf_small_us=$(median "$work/rtf.csv" "ReadDoubleByteDocument/bytes:16384")
+rtf_large_us=$(median "$work/rtf.csv" "ReadDoubleByteDocument/bytes:1048576")
+# Linear time: 64 times the input takes at most 1.5 times 64 times as long.
+rtf_linear_us=$(awk -v t="$rtf_small_us" 'BEGIN { print 64 * t }')
+row "RTF reader, 1 MiB double-byte document" "$rtf_large_us" µs "64 × its time for 16 KiB, $(fmt "$rtf_linear_us" µs)" \
+    "$(ratio_of "$rtf_large_us" "$rtf_linear_us")" 1.5
 
 # --- Add-on discovery against cat of the same files, whole processes in turn ----------------------------
 echo

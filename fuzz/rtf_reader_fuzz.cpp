@@ -1,3 +1,4 @@
+#include "platform/CodePageConverter.h"
 #include "rtf/RtfReader.h"
 #include "text/Utf8.h"
 
@@ -8,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const rtf::Document doc = rtf::ReadDocument(bytes);
+    // The system's converter, as the help page uses; opened once, as its converters carry no state between characters.
+    static platform::CodePageConverter converter;
+    const rtf::Document doc = rtf::ReadDocument(
+        bytes, [](int codePage, std::string_view character) { return converter.Decode(codePage, character); });
     // Output stays in proportion to the input: no byte of input yields more than three bytes of text.
     std::size_t textBytes = 0;
     for (const auto& para : doc.m_aParagraphs) {

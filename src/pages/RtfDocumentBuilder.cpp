@@ -1,5 +1,6 @@
 #include "pages/RtfDocumentBuilder.h"
 
+#include "platform/CodePageConverter.h"
 #include "rtf/RtfReader.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -173,7 +175,12 @@ bool StreamInRtf(QTextEdit& view, StreamInFunction callback, void* cookie, std::
         if (status != 0 || delivered == 0)
             break;
     }
-    FillTextDocument(*view.document(), rtf::ReadDocument(bytes));
+    // Characters of the code pages the reader has no table for (Japanese, Chinese, Korean, ...) come from the system.
+    platform::CodePageConverter converter;
+    const auto decode = [&converter](int codePage, std::string_view character) {
+        return converter.Decode(codePage, character);
+    };
+    FillTextDocument(*view.document(), rtf::ReadDocument(bytes, decode));
     view.moveCursor(QTextCursor::Start); // show the document from its top
     return true;
 }

@@ -167,22 +167,88 @@ const std::array<char16_t, 128>* TableOf(int codePage) {
 
 } // namespace
 
-bool IsKnownCodePage(int codePage) {
+bool HasTable(int codePage) {
     return codePage == 28591 || TableOf(codePage) != nullptr;
+}
+
+bool IsKnownCodePage(int codePage) {
+    switch (codePage) {
+    case 874:
+    case 1255:
+    case 1256:
+    case 1258:
+        return true;
+    default:
+        return HasTable(codePage) || IsDoubleByteCodePage(codePage);
+    }
+}
+
+bool IsDoubleByteCodePage(int codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+}
+
+bool IsLeadByte(int codePage, unsigned char b) {
+    switch (codePage) {
+    case 932:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+        return b >= 0x81 && b <= 0xFE;
+    case 1361:
+        return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+    default:
+        return false;
+    }
+}
+
+bool IsTrailByte(int codePage, unsigned char b) {
+    switch (codePage) {
+    case 932:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 949:
+        return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 950:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case 1361:
+        return (b >= 0x31 && b <= 0x7E) || (b >= 0x81 && b <= 0xFE);
+    default:
+        return false;
+    }
 }
 
 int CodePageOfCharset(int charset) {
     switch (charset) {
     case 77: // Mac
         return 10000;
+    case 128: // Japanese
+        return 932;
+    case 129: // Korean
+        return 949;
+    case 130: // Korean (Johab)
+        return 1361;
+    case 134: // Simplified Chinese
+        return 936;
+    case 136: // Traditional Chinese
+        return 950;
     case 161: // Greek
         return 1253;
     case 162: // Turkish
         return 1254;
+    case 163: // Vietnamese
+        return 1258;
+    case 177: // Hebrew
+        return 1255;
+    case 178: // Arabic
+        return 1256;
     case 186: // Baltic
         return 1257;
     case 204: // Cyrillic
         return 1251;
+    case 222: // Thai
+        return 874;
     case 238: // Central European
         return 1250;
     case 254: // PC 437

@@ -230,7 +230,8 @@ std::size_t RtfStart(std::string_view bytes) {
 
 class Parser final {
 public:
-    explicit Parser(std::string_view input, std::size_t start) : m_input(input), m_pos(start) {}
+    Parser(std::string_view input, std::size_t start, const CharacterDecoder& decode)
+        : m_input(input), m_pos(start), m_decode(decode) {}
 
     Document Parse() {
         while (m_pos < m_input.size() && !m_bDone) {
@@ -238,10 +239,12 @@ public:
             switch (c) {
             case '{':
                 m_nSkip = 0;
+                FlushLeadByte();
                 OpenGroup();
                 break;
             case '}':
                 m_nSkip = 0;
+                FlushLeadByte();
                 CloseGroup();
                 break;
             case '\\':
@@ -315,13 +318,19 @@ private:
                     value = value * 16 + HexValue(m_input[m_pos++]);
                     ++digits;
                 }
-                if (!ConsumeSkip() && digits == 2)
+                if (digits != 2)
+                    FlushLeadByte();
+                else if (!ConsumeSkip())
                     OnByte(static_cast<unsigned char>(value));
-            } else if (!ConsumeSkip()) {
-                OnControlSymbol(c);
+                return;
             }
+            FlushLeadByte();
+            if (!ConsumeSkip())
+                OnControlSymbol(c);
             return;
         }
+
+        FlushLeadByte(); // a control word is never the second half of a character
 
         const std::size_t start = m_pos;
         while (m_pos < m_input.size() && IsLetter(m_input[m_pos]))
@@ -392,125 +401,155 @@ private:
     }
 
     void OnControlWord(const Word& w, bool hasParam, int param) {
-        if (m_aStack.empty())
+        if (m_aStack.empty() || Top().m_dest == Destination::Skip)
             return;
-        GroupState& s = Top();
-        if (s.m_dest == Destination::Skip)
+        if (OnDocumentWord(w, param))
             return;
-        const bool on = !hasParam || param != 0;
-
-        switch (w.op) {
-        case Op::SkipGroup:
-            s.m_dest = Destination::Skip;
+        switch (Top().m_dest) {
+        case Destination::FontTable:
+            OnFontTableWord(w, param);
             return;
-        case Op::FontTable:
-            s.m_dest = Destination::FontTable;
-            m_nFontEntry = -1;
-            return;
-        case Op::ColorTable:
-            s.m_dest = Destination::ColorTable;
-            m_pendingColor = {};
-            return;
-        case Op::ListText:
-            s.m_dest = Destination::ListText;
-            return;
-        case Op::Unicode:
-            OnUnicode(param);
-            m_nSkip = s.m_nUnicodeSkip;
-            return;
-        case Op::UnicodeSkip:
-            s.m_nUnicodeSkip = std::max(param, 0);
-            return;
-        case Op::CodePage:
-            m_nCodePage = w.value;
-            return;
-        case Op::AnsiCodePage:
-            m_nCodePage = IsKnownCodePage(param) ? param : kDefaultCodePage;
-            return;
-        case Op::DefaultFont:
-            m_nDefaultFont = param;
-            m_bFormatDirty = true;
+        case Destination::ColorTable:
+            OnColorTableWord(w, param);
             return;
         default:
             break;
         }
-
-        if (s.m_dest == Destination::FontTable) {
-            OnFontTableWord(w, param);
-            return;
-        }
-        if (s.m_dest == Destination::ColorTable) {
-            const int component = std::clamp(param, 0, 255);
-            if (w.op == Op::Red)
-                m_pendingColor.m_nRed = component;
-            else if (w.op == Op::Green)
-                m_pendingColor.m_nGreen = component;
-            else if (w.op == Op::Blue)
-                m_pendingColor.m_nBlue = component;
-            else
-                return;
-            m_bPendingColorSet = true;
-            return;
-        }
-
-        CharState& ch = s.m_char;
-        ParagraphFormat& para = s.m_para;
         m_bFormatDirty = true;
+        if (OnTextWord(w) || OnCharacterWord(w, hasParam, param))
+            return;
+        OnParagraphWord(w, param);
+    }
+
+    // Words that act wherever they stand: destinations, code pages, \uc and \u, the default font.
+    bool OnDocumentWord(const Word& w, int param) {
+        GroupState& s = Top();
+        switch (w.op) {
+        case Op::SkipGroup:
+            s.m_dest = Destination::Skip;
+            return true;
+        case Op::FontTable:
+            s.m_dest = Destination::FontTable;
+            m_nFontEntry = -1;
+            return true;
+        case Op::ColorTable:
+            s.m_dest = Destination::ColorTable;
+            m_pendingColor = {};
+            return true;
+        case Op::ListText:
+            s.m_dest = Destination::ListText;
+            return true;
+        case Op::Unicode:
+            OnUnicode(param);
+            m_nSkip = s.m_nUnicodeSkip;
+            return true;
+        case Op::UnicodeSkip:
+            s.m_nUnicodeSkip = std::max(param, 0);
+            return true;
+        case Op::CodePage:
+            m_nCodePage = w.value;
+            return true;
+        case Op::AnsiCodePage:
+            m_nCodePage = IsKnownCodePage(param) ? param : kDefaultCodePage;
+            return true;
+        case Op::DefaultFont:
+            m_nDefaultFont = param;
+            m_bFormatDirty = true;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void OnColorTableWord(const Word& w, int param) {
+        const int component = std::clamp(param, 0, 255);
+        if (w.op == Op::Red)
+            m_pendingColor.m_nRed = component;
+        else if (w.op == Op::Green)
+            m_pendingColor.m_nGreen = component;
+        else if (w.op == Op::Blue)
+            m_pendingColor.m_nBlue = component;
+        else
+            return;
+        m_bPendingColorSet = true;
+    }
+
+    // Characters and breaks; false when the word is not one of them.
+    bool OnTextWord(const Word& w) {
+        const GroupState& s = Top();
         switch (w.op) {
         case Op::Char:
             OnCodePoint(static_cast<char32_t>(w.value));
-            break;
+            return true;
         case Op::Par:
             if (s.m_dest == Destination::Body)
                 EndParagraph();
-            break;
+            return true;
         case Op::Line:
             if (s.m_dest == Destination::Body)
                 AppendToRun('\n');
-            break;
+            return true;
         case Op::Cell:
             OnCodePoint('\t');
-            break;
+            return true;
         case Op::Row:
             if (s.m_dest == Destination::Body) {
                 DropTrailingCellTab();
                 EndParagraph();
             }
-            break;
+            return true;
         case Op::Sect:
             if (s.m_dest == Destination::Body && !m_para.m_aRuns.empty())
                 EndParagraph();
-            break;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Character formatting; false when the word is not of it.
+    bool OnCharacterWord(const Word& w, bool hasParam, int param) {
+        CharState& ch = Top().m_char;
+        const bool on = !hasParam || param != 0;
+        switch (w.op) {
         case Op::Plain:
             ch = CharState{};
-            break;
+            return true;
         case Op::Bold:
             ch.m_bBold = on;
-            break;
+            return true;
         case Op::Italic:
             ch.m_bItalic = on;
-            break;
+            return true;
         case Op::Underline:
             ch.m_bUnderline = on;
-            break;
+            return true;
         case Op::UnderlineNone:
             ch.m_bUnderline = false;
-            break;
+            return true;
         case Op::Strike:
             ch.m_bStrike = on;
-            break;
+            return true;
         case Op::Hidden:
             ch.m_bHidden = on;
-            break;
+            return true;
         case Op::FontSize:
             ch.m_nHalfPoints = hasParam && param > 0 ? std::min(param, kMaxHalfPoints) : CharState{}.m_nHalfPoints;
-            break;
+            return true;
         case Op::Font:
             ch.m_nFontNumber = param;
-            break;
+            return true;
         case Op::Color:
             ch.m_nColorIndex = param;
-            break;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void OnParagraphWord(const Word& w, int param) {
+        ParagraphFormat& para = Top().m_para;
+        switch (w.op) {
         case Op::Pard:
             para = ParagraphFormat{};
             break;
@@ -585,6 +624,16 @@ private:
 
     // A byte of text, in the code page of the current font or else of the document.
     void OnByte(unsigned char b) {
+        if (m_nLeadByte >= 0) {
+            const int codePage = m_nLeadCodePage;
+            const char pair[] = {static_cast<char>(m_nLeadByte), static_cast<char>(b)};
+            m_nLeadByte = -1;
+            if (IsTrailByte(codePage, b)) {
+                OnCodePoint(DecodeWithPlatform(codePage, std::string_view(pair, 2)));
+                return;
+            }
+            OnCodePoint(0xFFFD); // a lead byte without its trail; this byte stands on its own
+        }
         if (b < 0x20) {
             if (b == '\t')
                 OnCodePoint('\t');
@@ -599,7 +648,27 @@ private:
             return;
         }
         const int cp = font != nullptr && font->m_nCodePage != 0 ? font->m_nCodePage : m_nCodePage;
-        OnCodePoint(DecodeByte(cp, b));
+        if (b < 0x80 || HasTable(cp) || !IsKnownCodePage(cp)) {
+            OnCodePoint(DecodeByte(cp, b));
+        } else if (IsDoubleByteCodePage(cp) && IsLeadByte(cp, b)) {
+            m_nLeadByte = b; // the character is complete with the next byte
+            m_nLeadCodePage = cp;
+        } else {
+            const char single = static_cast<char>(b);
+            OnCodePoint(DecodeWithPlatform(cp, std::string_view(&single, 1)));
+        }
+    }
+
+    char32_t DecodeWithPlatform(int codePage, std::string_view bytes) const {
+        return m_decode ? m_decode(codePage, bytes) : 0xFFFD;
+    }
+
+    // A lead byte that anything but a byte follows (a brace, a control word, the end) is a character cut short.
+    void FlushLeadByte() {
+        if (m_nLeadByte < 0)
+            return;
+        m_nLeadByte = -1;
+        OnCodePoint(0xFFFD);
     }
 
     // \uN: N is a signed 16-bit value; characters beyond the BMP come as a surrogate pair.
@@ -743,6 +812,7 @@ private:
     void FinishDocument() {
         if (m_aStack.empty())
             return;
+        FlushLeadByte();
         FlushSurrogate();
         if (!m_para.m_aRuns.empty() || !m_para.m_strListText.empty())
             EndParagraph();
@@ -750,7 +820,11 @@ private:
 
     std::string_view m_input;
     std::size_t m_pos;
+    const CharacterDecoder& m_decode;
     bool m_bDone = false;
+
+    int m_nLeadByte = -1; // the first byte of a double-byte character, waiting for its second
+    int m_nLeadCodePage = 0;
 
     std::vector<GroupState> m_aStack;
     std::size_t m_nOverflow = 0;
@@ -779,10 +853,10 @@ bool LooksLikeRtf(std::string_view bytes) {
     return bytes.substr(RtfStart(bytes)).starts_with("{\\rtf");
 }
 
-Document ReadDocument(std::string_view bytes) {
+Document ReadDocument(std::string_view bytes, const CharacterDecoder& decode) {
     if (!LooksLikeRtf(bytes))
         return ReadPlainText(bytes);
-    return Parser(bytes, RtfStart(bytes)).Parse();
+    return Parser(bytes, RtfStart(bytes), decode).Parse();
 }
 
 } // namespace rtf

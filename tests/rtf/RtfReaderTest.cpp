@@ -1,9 +1,12 @@
 #include "rtf/RtfReader.h"
+#include "platform/CodePageConverter.h"
 #include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 
 using namespace std::string_literals;
 
@@ -18,6 +21,10 @@ struct TextCase {
     std::string rtf;
     std::string text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RtfText : public testing::TestWithParam<TextCase> {};
 
@@ -44,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Snippets, RtfText, testing::Values(
     TextCase{"AnsiCodePage1250", R"({\rtf1\ansi\ansicpg1250 \'9a\'e8})", "\u0161\u010D"},
     TextCase{"AnsiCodePage1253", R"({\rtf1\ansi\ansicpg1253 \'e1\'e2})", "\u03B1\u03B2"},
     TextCase{"PcCodePage437", R"({\rtf1\pc \'82\'db})", "\u00E9\u2588"},
-    TextCase{"UnknownCodePageReadsAs1252", R"({\rtf1\ansi\ansicpg932 \'e9})", "\u00E9"},
+    TextCase{"UnknownCodePageReadsAs1252", R"({\rtf1\ansi\ansicpg12345 \'e9})", "\u00E9"},
+    TextCase{"DoubleByteWithoutConverterIsOneReplacement", R"({\rtf1\ansi\ansicpg932 \'93\'fax})", "\uFFFDx"},
     TextCase{"FontCharsetChoosesCodePage",
              R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f0\'e9{\f1\'e9}\'e9})",
              "\u00E9\u0439\u00E9"},
@@ -78,6 +86,64 @@ INSTANTIATE_TEST_SUITE_P(Snippets, RtfText, testing::Values(
     TextCase{"PlainTextThatMentionsRtf", "see {\\rtf later", "see {\\rtf later"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Characters of the code pages we carry no table for come from the system's converter, as on the help page.
+rtf::Document ReadWithSystemConverter(const std::string& bytes) {
+    platform::CodePageConverter converter;
+    return rtf::ReadDocument(bytes, [&converter](int codePage, std::string_view character) {
+        return converter.Decode(codePage, character);
+    });
+}
+
+class RtfCodePage : public testing::TestWithParam<TextCase> {};
+
+TEST_P(RtfCodePage, ReadsThroughTheSystemConverter) {
+    EXPECT_EQ(ReadWithSystemConverter(GetParam().rtf).PlainText(), GetParam().text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Documents, RtfCodePage, testing::Values(
+    TextCase{"Japanese932", R"({\rtf1\ansi\ansicpg932 \'93\'fa\'96\'7b\'8c\'ea\'82\'cc\'83w\'83\'8b\'83v})",
+             "日本語のヘルプ"},
+    TextCase{"JapaneseHalfWidthKanaIsOneByte", R"({\rtf1\ansi\ansicpg932 \'b1x})", "\uFF71x"},
+    TextCase{"SimplifiedChinese936FromFontCharset",
+             R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset134 Song;}}\f1\'b0\'ef\'d6\'fa\'ce\'c4\'bc\'fe\f0  \'e9})",
+             "帮助文件 \u00E9"},
+    TextCase{"Korean949FromFontCharset", R"({\rtf1\ansi{\fonttbl{\f1\fcharset129 Gothic;}}\f1\'b5\'b5\'bf\'f2\'b8\'bb})",
+             "도움말"},
+    TextCase{"TraditionalChinese950", R"({\rtf1\ansi\ansicpg950 \'bb\'a1\'a9\'fa\'a4\'e5\'a5\'f3})", "說明文件"},
+    TextCase{"KoreanJohab1361FromFontCharset", R"({\rtf1{\fonttbl{\f1\fcharset130 Gothic;}}\f1\'95\'a1\'b6\'91\'a0i})",
+             "도움말"},
+    TextCase{"Thai874", R"({\rtf1{\fonttbl{\f1\fcharset222 Thai;}}\f1\'c0\'d2\'c9\'d2\'e4\'b7\'c2})", "ภาษาไทย"},
+    TextCase{"Hebrew1255", R"({\rtf1{\fonttbl{\f1\fcharset177 Hebrew;}}\f1\'f2\'e6\'f8\'e4})", "עזרה"},
+    TextCase{"Arabic1256", R"({\rtf1{\fonttbl{\f1\fcharset178 Naskh;}}\f1\'e3\'d3\'c7\'da\'cf\'c9})", "مساعدة"},
+    TextCase{"Vietnamese1258KeepsEachByte", R"({\rtf1{\fonttbl{\f1\fcharset163 Viet;}}\f1 Vi\'ea\'f2t})",
+             "Vi\u00EA\u0323t"},
+    // A lead byte pairs only with the byte right after it; anything else ends the character as U+FFFD.
+    TextCase{"LeadByteAtEndOfDocument", R"({\rtf1\ansicpg932 a\'93)", "a\uFFFD"},
+    TextCase{"RawLeadByteAtEndOfDocument", "{\\rtf1\\ansicpg932 a\x93", "a\uFFFD"},
+    TextCase{"LeadByteBeforeGroupEnd", R"({\rtf1\ansicpg932 {a\'93}b})", "a\uFFFDb"},
+    TextCase{"LeadByteBeforeGroupStart", R"({\rtf1\ansicpg932 a\'93{b}})", "a\uFFFDb"},
+    TextCase{"LeadByteBeforeControlWord", R"({\rtf1\ansicpg932 a\'93\par b})", "a\uFFFD\nb"},
+    TextCase{"LeadByteBeforeEscapedBrace", R"({\rtf1\ansicpg932 a\'93\{})", "a\uFFFD{"},
+    TextCase{"LeadByteBeforeBadHex", R"({\rtf1\ansicpg932 \'93\'zz})", "\uFFFDzz"},
+    TextCase{"LeadByteBeforeNoTrailByte", R"({\rtf1\ansicpg932 \'93\'20x})", "\uFFFD x"},
+    TextCase{"UndefinedPairIsOneReplacement", R"({\rtf1\ansicpg932 \'85\'40x})", "\uFFFDx"},
+    TextCase{"LiteralTrailByte", R"({\rtf1\ansicpg932 \'83A})", "ア"},
+    TextCase{"RawDoubleByteText", "{\\rtf1\\ansicpg932 \x93\xfa\x8c\xea}", "日語"},
+    TextCase{"LineEndBetweenLeadAndTrail", "{\\rtf1\\ansicpg932 \\'93\r\n\\'fa}", "日"},
+    TextCase{"UnicodeWithDoubleByteFallback", R"({\rtf1\ansicpg932\uc2\u26085\'93\'fa\u26412\'96\'7b})", "日本"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(RtfCodePage, FontNamesInTheirOwnCodePage) {
+    const auto doc = ReadWithSystemConverter(
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset128 \'96\'be\'92\'a9;}{\f1\fcharset134 \'cb\'ce\'cc\'e5;}})"
+        R"(\f0 x})");
+    ASSERT_EQ(doc.m_aFonts.size(), 2u);
+    EXPECT_EQ(doc.m_aFonts[0].m_strName, "明朝");
+    EXPECT_EQ(doc.m_aFonts[1].m_strName, "宋体");
+}
 
 TEST(RtfFormat, GroupsRestoreCharacterFormatting) {
     const auto doc = rtf::ReadDocument(R"({\rtf1 a{\b b{\i c}d}e\b f\b0 g{\ul h\ulnone i}{\strike j}})");
@@ -172,6 +238,10 @@ struct HostileCase {
     std::string text; // what survives of the readable part
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RtfHostile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(RtfHostile, FinishesWithReadableText) {
@@ -213,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RtfHostile, testing::Values(
     HostileCase{"LongControlWord", "{\\rtf1 \\" + std::string(1000000, 'x') + " a}", "a"},
     HostileCase{"FallbackSkipNeverEnds", "{\\rtf1\\uc2147483647 \\u65 " + std::string(10000, 'x') + "}", "A"},
     HostileCase{"ManySurrogates", "{\\rtf1 " + Repeat("\\u-10179?", 1000) + "}", Repeat("\uFFFD", 1000)},
+    HostileCase{"ManyLeadBytes", "{\\rtf1\\ansicpg932 " + Repeat("\\'81", 100000) + "}", Repeat("\uFFFD", 50000)},
+    HostileCase{"LeadBytesBetweenControlWords", "{\\rtf1\\ansicpg936 " + Repeat("\\'81\\b ", 100000) + "}",
+                Repeat("\uFFFD", 100000)},
     HostileCase{"FontTableWithoutEnd", "{\\rtf1{\\fonttbl\\f0 " + std::string(100000, 'n'), ""}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 // clang-format on
