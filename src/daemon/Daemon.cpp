@@ -30,6 +30,24 @@ Daemon::Daemon(EventLog& log) : m_log(log) {
         slot.session.LoadRotation();
     }
     m_supervisor = std::make_unique<Supervisor>(m_slots[0]->session, m_slots[1]->session);
+    LogSecretError();
+    // The servers a killed or upgraded supervisor left running carry on under us: no second copy, players stay.
+    m_supervisor->AdoptRecordedServers();
+    for (auto& slot : m_slots) {
+        if (slot->record.GetProcess().adopted)
+            slot->view.Log("took over process " + std::to_string(slot->record.GetProcess().pid) +
+                           ", left running by an earlier supervisor");
+    }
+}
+
+// Both sessions read the one file: said once. The text names the file, never a password.
+void Daemon::LogSecretError() {
+    for (auto& slot : m_slots) {
+        if (const std::string& error = slot->record.GetSecretError(); !error.empty()) {
+            m_log.Write(error);
+            return;
+        }
+    }
 }
 
 Daemon::~Daemon() = default;
@@ -67,6 +85,7 @@ void Daemon::Reload() {
         slot->session.LoadRotation();
     }
     m_log.Write("reloaded " + std::string(kAppName) + ".ini");
+    LogSecretError();
     LogAutoRestartChanges();
 }
 

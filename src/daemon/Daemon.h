@@ -44,6 +44,7 @@ private:
         int loggedAutoRestart = -1;
     };
     void LogAutoRestartChanges();
+    void LogSecretError();
 
     EventLog& m_log;
     MapCatalog m_era1{MapEra::Era1};

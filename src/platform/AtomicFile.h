@@ -8,6 +8,10 @@ namespace platform {
 
 enum class ReadStatus { Ok, Missing, Failed, TooLarge };
 
+// Whether a replaced file must survive a crash of the whole system (Flushed: it is on the disk before the call
+// returns) or only the death of our own process, which the system's cache survives (Cached: much faster).
+enum class Durability { Flushed, Cached };
+
 // Reads a whole regular file. Missing when neither it nor its directory exists; Failed for anything that is
 // there but cannot be read as a regular file (a directory, no permission, an I/O error); TooLarge, with nothing
 // read into memory, for a file longer than `maxBytes`. `contents` is empty unless the result is Ok.
@@ -19,7 +23,8 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
 // with the usual permissions. A read-only file is not replaced. False on failure, and the old file is then untouched.
 // When no temporary file can be made there (a directory that only lets the file itself be written), a writable
 // file is overwritten in place instead, keeping its identity; that write is not atomic, but the settings are kept.
-bool ReplaceFileContents(const std::string& path, std::string_view contents);
+bool ReplaceFileContents(const std::string& path, std::string_view contents,
+                         Durability durability = Durability::Flushed);
 
 // Removes the temporary files that ReplaceFileContents left beside `path` (beside the file a link there names)
 // when their writer died before it could rename them. Only files named as it names them for this path, owned

@@ -224,7 +224,8 @@ std::string PrivacyText(const std::string& path, mode_t mode) {
            "), so it is not used. Allow its owner alone to use it (chmod 600).";
 }
 
-bool Replace(const std::string& path, std::string_view contents, bool isPrivate, std::string& error) {
+bool Replace(const std::string& path, std::string_view contents, bool isPrivate, Durability durability,
+             std::string& error) {
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) {
         error = "The file \"" + path + "\" cannot be resolved.";
@@ -274,7 +275,7 @@ bool Replace(const std::string& path, std::string_view contents, bool isPrivate,
         ok = ::fchmod(fd.Get(), kPrivateMode) == 0;
     }
     ok = ok && WriteAll(fd.Get(), contents);
-    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = ok && (durability == Durability::Cached || ::fsync(fd.Get()) == 0);
     const int reason = errno;
     ok = fd.Close() && ok;
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
@@ -283,7 +284,8 @@ bool Replace(const std::string& path, std::string_view contents, bool isPrivate,
         ::unlink(tempPath.c_str());
         return fail(failure);
     }
-    SyncDirectory(DirectoryOf(target));
+    if (durability == Durability::Flushed)
+        SyncDirectory(DirectoryOf(target));
     return true;
 }
 
@@ -303,9 +305,9 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
     return ReadOpened(fd.Get(), contents, maxBytes);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
     std::string error;
-    return Replace(path, contents, false, error);
+    return Replace(path, contents, false, durability, error);
 }
 
 ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
@@ -339,7 +341,7 @@ ReadStatus ReadPrivateFileContents(const std::string& path, std::string& content
 }
 
 bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
-    return Replace(path, contents, true, error);
+    return Replace(path, contents, true, Durability::Flushed, error);
 }
 
 int RemoveStaleTemporaries(const std::string& path) {

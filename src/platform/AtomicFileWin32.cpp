@@ -162,7 +162,7 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
     }
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
     if (path.empty())
         return false;
     const std::wstring widePath = Widen(path);
@@ -191,7 +191,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
         return false;
 
     bool ok = WriteAll(file.Get(), contents);
-    ok = ok && ::FlushFileBuffers(file.Get());
+    ok = ok && (durability == Durability::Cached || ::FlushFileBuffers(file.Get()));
     ok = file.Close() && ok;
     // Hidden, system or archive marks stay with the file.
     if (ok && existed) {
@@ -201,7 +201,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
     }
     // A file another program holds open without letting others delete it is not replaced: the move fails
     // and the old file stays as it was.
-    ok = ok && ::MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::Flushed ? MOVEFILE_WRITE_THROUGH : 0);
+    ok = ok && ::MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags);
     if (!ok) {
         ::SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(tempPath.c_str());

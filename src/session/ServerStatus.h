@@ -41,6 +41,15 @@ struct ServerStatus {
         startedMono = std::chrono::steady_clock::now();
         startFailure.clear();
     }
+    // A server that an earlier supervisor started at `at`.
+    void NoteAdopted(long processId, std::chrono::system_clock::time_point at) {
+        NoteStarted(processId);
+        const auto now = std::chrono::system_clock::now();
+        if (at != std::chrono::system_clock::time_point{} && at < now) {
+            startedAt = at;
+            startedMono -= std::chrono::duration_cast<std::chrono::steady_clock::duration>(now - at);
+        }
+    }
     void NoteEnded(const platform::ExitStatus& status, bool byStop, std::string lastLogLine) {
         const auto run = std::chrono::steady_clock::now() - startedMono;
         lastEnd = ServerEnd{status, byStop, std::chrono::system_clock::now(),

@@ -152,6 +152,13 @@ void Session::SetAutoRestart(bool bOn) {
         m_pRecord->m_nAutoRestart = bOn ? 1 : 0;
 }
 
+bool Session::AdoptRecordedServer() {
+    if (m_pRecord == nullptr || m_state != SessionState::Stopped || !m_pRecord->AdoptRecordedServer())
+        return false;
+    SetState(SessionState::Running);
+    return true;
+}
+
 // A check that finds nothing recorded leaves the state shown as it is.
 void Session::Refresh() {
     if (m_pRecord == nullptr)

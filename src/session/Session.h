@@ -50,6 +50,10 @@ public:
     // True while a Start error waits for the operator; ticks leave this session alone meanwhile.
     bool IsErrorWaiting() const { return m_bErrorWaiting; }
 
+    // At start-up, with the directory's lock held: a server an earlier supervisor left running is taken over and
+    // the session shows as running, so no restart starts a second copy. True when one was.
+    bool AdoptRecordedServer();
+
     // The tick's look at a session: reaps a server that has ended and shows whether it still runs.
     void Refresh();
     // The tick's restart: a server that ended (or never ran) is started as Start starts it, when automatic

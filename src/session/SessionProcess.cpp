@@ -1,6 +1,7 @@
 #include "session/SessionSettings.h"
 
 #include "platform/CurrentDirectory.h"
+#include "session/RunFile.h"
 #include "session/ServerLog.h"
 
 #include <algorithm>
@@ -34,7 +35,41 @@ int CSessionSettings::StartApp() {
     }
     m_pi = process;
     m_status.NoteStarted(m_pi.pid);
+    RecordRunningServer();
     return kStartLaunched;
+}
+
+std::string CSessionSettings::GetRunPath() const {
+    return platform::JoinPath(platform::CurrentDirectory(), m_strAppName + ".run");
+}
+
+void CSessionSettings::RecordRunningServer() {
+    WriteRunEntry(GetRunPath(), GetSectionName(),
+                  RunEntry{m_pi.pid, m_pi.group, m_pi.startTime, m_pi.executable, m_status.startedAt});
+}
+
+void CSessionSettings::ForgetRunningServer() {
+    WriteRunEntry(GetRunPath(), GetSectionName(), std::nullopt);
+}
+
+bool CSessionSettings::AdoptRecordedServer() {
+    if (HasProcess())
+        return false;
+    const std::optional<RunEntry> entry = ReadRunEntry(GetRunPath(), GetSectionName());
+    if (!entry)
+        return false;
+    platform::ProcessRecord process;
+    process.pid = entry->pid;
+    process.group = entry->group;
+    process.startTime = entry->startTime;
+    process.executable = entry->executable;
+    if (!platform::AdoptProcess(process)) {
+        ForgetRunningServer();
+        return false;
+    }
+    m_pi = process;
+    m_status.NoteAdopted(m_pi.pid, entry->startedAt);
+    return true;
 }
 
 int CSessionSettings::CheckApp() {
@@ -46,6 +81,7 @@ int CSessionSettings::CheckApp() {
         return kCheckRunning;
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
+    ForgetRunningServer();
     m_status.NoteEnded(ended, bByStop, bByStop ? std::string() : ServerLog(GetLogPath()).LastLine());
     return kCheckEnded;
 }
@@ -96,6 +132,7 @@ int CSessionSettings::ContinueStopApp() {
         break;
     }
     ResetProcessInfo();
+    ForgetRunningServer();
     m_status.NoteEnded({}, true, {});
     return kStopDone;
 }
@@ -107,6 +144,7 @@ int CSessionSettings::StopApp() {
     if (!platform::TerminateProcessTree(m_pi, OrphanRule()))
         return kStopRefused;
     ResetProcessInfo();
+    ForgetRunningServer();
     m_status.NoteEnded({}, true, {});
     return kStopDone;
 }

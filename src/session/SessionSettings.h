@@ -65,6 +65,14 @@ public:
     // may read is neither read nor written, and GetSecretError says why.
     std::string GetSecretPath() const;
     const std::string& GetSecretError() const { return m_strSecretError; }
+    // <app name>.run beside the INI file records the running server (see RunFile.h), written at every launch
+    // and cleared once the server is found ended or stopped, also where the settings are only read.
+    std::string GetRunPath() const;
+    // For start-up, with the directory's lock held: takes over the server that an earlier supervisor of this
+    // directory recorded and left running, when its id still names that very process (same start time, same
+    // executable). It is watched and stopped like one we started, but its exit status cannot be known. A record
+    // naming anything else (an ended server, an id used again) is dropped. True when a server was adopted.
+    bool AdoptRecordedServer();
     // Writes only AUTO_RESTART, at once, as the record holds it.
     bool SaveAutoRestart();
     bool HasProcess() const { return m_pi.pid != 0; }
@@ -110,6 +118,8 @@ public:
 
 private:
     void ResetProcessInfo();
+    void RecordRunningServer();
+    void ForgetRunningServer();
     void Register(bool bLive);
     platform::Orphans OrphanRule() const;
     // "SESSION1" for session index 1, "SESSION2" for any other.

@@ -9,6 +9,11 @@
 #include <limits>
 #include <vector>
 
+void Supervisor::AdoptRecordedServers() {
+    for (Session* session : {&m_session1, &m_session2})
+        session->AdoptRecordedServer();
+}
+
 void Supervisor::Tick() {
     if (m_bStopped)
         return;

@@ -7,6 +7,10 @@ class Supervisor final {
 public:
     Supervisor(Session& session1, Session& session2) : m_session1(session1), m_session2(session2) {}
 
+    // Before the first tick, with the directory's lock held: each session takes over the server that an earlier
+    // supervisor of this directory left running (killed, or upgraded), rather than starting a second one.
+    void AdoptRecordedServers();
+
     // Checks both sessions, on view or not, so that a server that ended is reaped and shown as stopped at once;
     // then restarts each ended server whose automatic restart is on, session 1 first.
     void Tick();

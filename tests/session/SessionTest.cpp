@@ -1,6 +1,7 @@
 #include "session/Session.h"
 #include "maps/MapCatalog.h"
 #include "session/SessionSettings.h"
+#include "session/RunFile.h"
 #include "session/Supervisor.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
@@ -404,4 +405,110 @@ TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
     relaunched.LoadSettings();
     EXPECT_EQ(relaunched.m_strPassword, "");
     EXPECT_NE(relaunched.GetSecretError().find("may be read or changed by other users"), std::string::npos);
+}
+
+// Every launch is recorded beside the INI file, and the entry goes as soon as the server is found ended or is
+// stopped; each session's entry is its own.
+TEST_F(SessionTest, RunFileRecordsEachRunningServer) {
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n[SESSION2]\nAPP_FILENAME=" + Server() + "\n");
+    view1.typedName = "alpha";
+    view2.typedName = "beta";
+    const std::string run = record1.GetRunPath();
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    ASSERT_EQ(session2.Start().outcome, StartOutcome::Started);
+    for (const CSessionSettings* r : {&record1, &record2}) {
+        const platform::ProcessRecord& p = r->GetProcess();
+        const auto entry = ReadRunEntry(run, r->m_nSessionIndex == 1 ? "SESSION1" : "SESSION2");
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->pid, p.pid);
+        EXPECT_EQ(entry->group, p.pid);
+        EXPECT_EQ(entry->startTime, platform::ReadProcessInfo(p.pid)->identity.startTime);
+        EXPECT_EQ(entry->executable, std::filesystem::canonical(Server()).string());
+    }
+
+    ASSERT_TRUE(EndServer(record1));
+    supervisor.Tick();
+    EXPECT_FALSE(ReadRunEntry(run, "SESSION1").has_value()) << "found ended";
+    EXPECT_TRUE(ReadRunEntry(run, "SESSION2").has_value());
+    StopAndWait(session2);
+    EXPECT_EQ(ReadFile(run), "") << "stopped";
+}
+
+// At start-up a recorded server is taken over only while it is that very process; it then counts as running
+// (no second copy), is stopped like any other, and when it ends by itself it is restarted as usual.
+TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
+    enum class Then { Stop, EndByItself };
+    const struct {
+        const char* what;
+        std::function<void(RunEntry&)> spoil;
+        bool adopted;
+        Then then;
+    } cases[] = {
+        {"the same process, stopped", [](RunEntry&) {}, true, Then::Stop},
+        {"the same process, ending by itself", [](RunEntry&) {}, true, Then::EndByItself},
+        {"its id used again by a later process", [](RunEntry& e) { e.startTime -= 1; }, false, Then::Stop},
+        {"another program", [](RunEntry& e) { e.executable = "/bin/sh"; }, false, Then::Stop},
+        {"an ended server", [](RunEntry& e) { e.pid = probe::EndedProcessId(); }, false, Then::Stop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.Path() / "tarnwick.run");
+        ForgetServerWords();
+        // A server an earlier Tarnwick started and recorded.
+        platform::ProcessRecord earlier;
+        std::string error;
+        ASSERT_TRUE(platform::SpawnProcess(Server(), "/gamename old", dir.Path(), earlier, error)) << error;
+        ASSERT_FALSE(ServerWords().empty());
+        ForgetServerWords();
+        RunEntry entry{earlier.pid, earlier.group, earlier.startTime, earlier.executable, {}};
+        c.spoil(entry);
+        ASSERT_TRUE(WriteRunEntry(dir.Path("tarnwick.run"), "SESSION1", entry));
+
+        CSessionSettings relaunched{1, era1, era2};
+        Session session{era1, era2};
+        TestView view;
+        view.typedName = "alpha";
+        relaunched.SetAppName("tarnwick");
+        WriteFile(dir.Path() / "tarnwick.ini", "[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
+        session.Bind(&relaunched);
+        session.SetView(&view);
+        Supervisor relaunchedSupervisor{session, session2};
+        relaunchedSupervisor.AdoptRecordedServers();
+
+        EXPECT_EQ(relaunched.GetProcess().adopted, c.adopted);
+        EXPECT_EQ(session.GetState(), c.adopted ? SessionState::Running : SessionState::Stopped);
+        if (!c.adopted) {
+            EXPECT_FALSE(ReadRunEntry(relaunched.GetRunPath(), "SESSION1").has_value()) << "dropped";
+            relaunchedSupervisor.Tick();
+            EXPECT_NE(relaunched.GetProcess().pid, earlier.pid) << "a server of its own";
+            StopAndWait(session);
+            // (Being this test's child, the earlier server may have gone with that Stop as a stray of ours.)
+            if (probe::IsAlive(earlier.pid))
+                platform::TerminateProcessTree(earlier);
+        } else {
+            EXPECT_EQ(relaunched.GetStatus().pid, earlier.pid);
+            relaunchedSupervisor.Tick();
+            EXPECT_EQ(relaunched.GetProcess().pid, earlier.pid) << "no second copy";
+            EXPECT_TRUE(view.results.empty());
+            if (c.then == Then::Stop) {
+                StopAndWait(session);
+                EXPECT_EQ(session.GetState(), SessionState::Stopped);
+                EXPECT_FALSE(relaunched.HasProcess());
+                EXPECT_FALSE(ReadRunEntry(relaunched.GetRunPath(), "SESSION1").has_value());
+            } else {
+                ASSERT_EQ(::kill(static_cast<pid_t>(earlier.pid), SIGKILL), 0);
+                ASSERT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(earlier.pid); }));
+                relaunchedSupervisor.Tick();
+                ASSERT_TRUE(relaunched.GetStatus().lastEnd.has_value());
+                EXPECT_EQ(relaunched.GetStatus().lastEnd->status, platform::ExitStatus{}) << "not ours to know";
+                EXPECT_FALSE(relaunched.GetStatus().lastEnd->byStop);
+                EXPECT_EQ(relaunched.GetStatus().restartCount, 1);
+                EXPECT_FALSE(ServerWords().empty()) << "restarted";
+                StopAndWait(session);
+            }
+        }
+        EXPECT_FALSE(probe::IsAlive(earlier.pid));
+        // It was this test's child all along: reaped here, as an earlier Tarnwick's server would be by init.
+        ::waitpid(static_cast<pid_t>(earlier.pid), nullptr, WNOHANG);
+    }
 }
