@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <regex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -216,6 +218,59 @@ TEST_F(TarnwickdTest, HeldLockIsAClearError) {
     EXPECT_EQ(first.Count("started"), 1);
     first.Signal(SIGTERM);
     EXPECT_EQ(first.WaitForExit(), 0);
+}
+
+// A supervisor killed outright leaves its server running and recorded in tarnwick.run. The next one takes it over
+// (one server, not two), learns nothing of how it ends but restarts it as usual, and ends what runs when it ends.
+TEST_F(TarnwickdTest, ServerOfAKilledSupervisorIsTakenOverNotDuplicated) {
+    // Session 2's server ends at once, so its starts count the ticks.
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + Section(2, "beta", 1, QuitterScript(dir)) +
+                                            "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    long server = 0;
+    {
+        Tarnwickd first(dir, {});
+        ASSERT_TRUE(first.WaitFor("session 1 (alpha): started")) << first.Log();
+        server = StartedPids(first.Log(), "session 1 \\(alpha\\)").front();
+        first.Signal(SIGKILL);
+        EXPECT_EQ(first.WaitForExit(), -1);
+    }
+    ASSERT_TRUE(probe::IsAlive(server));
+    EXPECT_NE(ReadFile(dir.Path("tarnwick.run")).find("PID=" + std::to_string(server)), std::string::npos);
+
+    Tarnwickd second(dir, {});
+    ASSERT_TRUE(second.WaitFor("session 1 (alpha): took over process " + std::to_string(server))) << second.Log();
+    ASSERT_TRUE(second.WaitFor("session 2 (beta): started", 3)) << second.Log();
+    EXPECT_EQ(second.Count("session 1 (alpha): started"), 0) << "a second copy";
+    EXPECT_TRUE(probe::IsAlive(server));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGKILL), 0);
+    ASSERT_TRUE(second.WaitFor("session 1 (alpha): started")) << second.Log();
+    EXPECT_EQ(second.Count("session 1 (alpha): ended after "), 1);
+    EXPECT_NE(second.Log().find("exit status unknown"), std::string::npos) << second.Log();
+    const long restarted = StartedPids(second.Log(), "session 1 \\(alpha\\)").front();
+
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.WaitForExit(), 0) << second.Log();
+    EXPECT_TRUE(probe::WaitUntil([restarted] { return Gone(restarted); }));
+    EXPECT_EQ(ReadFile(dir.Path("tarnwick.run")), "") << "nothing left running";
+}
+
+// A password file others may read is not used: the log says which file and why, never what it holds.
+TEST_F(TarnwickdTest, SecretFileOthersMayReadIsRefusedAndSaidSo) {
+    probe::ScopedEnv argsFile{"SKIRMORA_ARGS_FILE", dir.Path("args.txt")};
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    WriteFile(dir.Path("tarnwick.secret"), "[SESSION1]\nPASSWORD=leaked\n");
+    ::chmod(dir.Path("tarnwick.secret").c_str(), 0644);
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): started")) << daemon.Log();
+    const std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+
+    EXPECT_EQ(daemon.Count("tarnwick.secret\" may be read or changed by other users (permissions 0644)"), 1)
+        << daemon.Log();
+    EXPECT_EQ(daemon.Log().find("leaked"), std::string::npos);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "/password"), 0);
 }
 
 TEST_F(TarnwickdTest, CommandLine) {
