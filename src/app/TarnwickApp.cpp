@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cstdio>
 #include <filesystem>
 
 CTarnwickApp::CTarnwickApp() {
@@ -25,7 +26,15 @@ std::string CTarnwickApp::AppNameFromPath(const std::string& path) {
 }
 
 void CTarnwickApp::ShowStartupError(const std::string& text) {
+    std::fprintf(stderr, "tarnwick: %s\n", text.c_str());
+    std::fflush(stderr);
+    const QMetaObject::Connection closeBox =
+        QObject::connect(&m_watcher, &CTerminationWatcher::terminationRequested, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
     CMessageBox::ShowError(nullptr, LoadResourceString(IDS_ERROR_CAPTION), QString::fromStdString(text));
+    QObject::disconnect(closeBox);
 }
 
 void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {

@@ -18,8 +18,9 @@ public:
     // Runs the sheet modally; SIGINT, SIGTERM and SIGHUP close it as Quit does.
     void RunModal(CTarnwickDlg& dlg);
 
-    // An error before the main window exists, in the program's error box.
-    static void ShowStartupError(const std::string& text);
+    // An error that ends the program before the main window exists: in the program's error box, and on standard
+    // error for a host who started it from a terminal. A termination signal closes the box.
+    void ShowStartupError(const std::string& text);
 
     // Closes whatever modal boxes and menus stand over the sheet, then the sheet, as Quit does.
     static void CloseLikeQuit(CTarnwickDlg& dlg);

@@ -90,7 +90,13 @@ bool CTarnwickDlg::OnInitDialog() {
     // Posted, so that the box stands over the window once it is shown.
     if (IniTooLargeToRead())
         QTimer::singleShot(0, this, &CTarnwickDlg::ShowIniTooLarge);
+    QTimer::singleShot(0, this, &CTarnwickDlg::ShowSecretError);
     return true;
+}
+
+void CTarnwickDlg::AdoptRecordedServers() {
+    m_supervisor.AdoptRecordedServers();
+    UpdateServerStatus();
 }
 
 bool CTarnwickDlg::IniTooLargeToRead() const {
@@ -109,6 +115,19 @@ void CTarnwickDlg::ShowIniTooLarge() {
     CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION),
                            LoadResourceString(IDS_INI_TOO_LARGE) + QLatin1Char('\n') +
                                QString::fromLocal8Bit(settings->GetIniPath()));
+}
+
+// Both records read the one file, so it is said once. The text names the file and why, never a password.
+void CTarnwickDlg::ShowSecretError() {
+    if (m_bQuitting)
+        return;
+    for (const CSessionSettings* settings : {m_pageSession1.GetSettings(), m_pageSession2.GetSettings()}) {
+        if (settings != nullptr && !settings->GetSecretError().empty()) {
+            CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION),
+                                   QString::fromStdString(settings->GetSecretError()));
+            return;
+        }
+    }
 }
 
 void CTarnwickDlg::showEvent(QShowEvent* event) {

@@ -36,6 +36,10 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     void OnSysCommand(int nID);
 
+    // For start-up, once the directory's lock is held: the servers an earlier Tarnwick left running here (it was
+    // killed, or upgraded) are taken over and shown as running, so no tick starts a second copy.
+    void AdoptRecordedServers();
+
     // The supervision tick: both sessions, whichever page is visible.
     void OnTimer();
     const QTimer& GetTimer() const { return m_timer; }
@@ -61,6 +65,8 @@ private:
     // The INI file was too large to read at start-up: the defaults are in use and the file is left alone.
     bool IniTooLargeToRead() const;
     void ShowIniTooLarge();
+    // The password file was refused (others may read it): the passwords are empty, and the operator is told why.
+    void ShowSecretError();
 
     CSessionPage m_pageSession1;
     CSessionPage m_pageSession2;

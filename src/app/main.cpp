@@ -96,8 +96,9 @@ int main(int argc, char* argv[]) {
     // One supervisor per directory: a second one would start every server twice. Nothing is read or touched
     // before this.
     InstanceLock lock;
-    if (lock.Acquire(platform::CurrentDirectory()) == InstanceLock::Outcome::Refused) {
-        CTarnwickApp::ShowStartupError(lock.Message());
+    const InstanceLock::Outcome locked = lock.Acquire(platform::CurrentDirectory());
+    if (locked == InstanceLock::Outcome::Refused) {
+        app.ShowStartupError(lock.Message());
         return 1;
     }
     // A server's helper that leaves its group and outlives its parent becomes ours, so that Stop can end it.
@@ -113,6 +114,10 @@ int main(int argc, char* argv[]) {
     platform::RemoveStaleTemporaries(g_Session1Settings.GetIniPath());
 
     CTarnwickDlg dlg(g_Session1Settings, g_Session2Settings, g_catalogEra1, g_catalogEra2, g_strHelpFileName);
+    // Only under the lock: what an earlier Tarnwick here left running is ours now, before a tick could start it
+    // again. Unlocked, another Tarnwick may be watching the same servers.
+    if (locked == InstanceLock::Outcome::Held)
+        dlg.AdoptRecordedServers();
     // Start-up measurements quit as soon as the window has been painted once.
     std::optional<CFirstPaintWatcher> exitAfterPaint;
     if (qEnvironmentVariable("TARNWICK_EXIT_AFTER_PAINT") == QLatin1String("1"))

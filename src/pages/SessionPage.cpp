@@ -116,7 +116,10 @@ void CSessionPage::ConnectHandlers() {
 }
 
 bool CSessionPage::OnInitDialog() {
-    // Binds the members and puts the (empty) password into its box: the password is never read back.
+    // Binds the members and puts the stored password into its box, masked: a restart after a relaunch must
+    // pass the same password, and the box is what Start copies into the record.
+    if (GetSettings() != nullptr)
+        m_strPassword = GetSettings()->m_strPassword;
     CPropertyPage::OnInitDialog();
     ConnectHandlers();
     if (GetSettings() == nullptr)

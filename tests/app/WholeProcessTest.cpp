@@ -1,7 +1,18 @@
+#include "app/TarnwickDlg.h"
 #include "platform/ProfileFile.h"
+#include "res/Resource.h"
+#include "session/RunFile.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
+#include "support/ServerFixture.h"
 #include "support/TarnwickProcess.h"
+#include "ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +21,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,7 +79,9 @@ TEST(WholeProcess, StartsTheServerByItselfAndEndsItOnSigterm) {
     EXPECT_EQ(ini.Find("SESSION1", "APP_FILENAME"), server);
     EXPECT_EQ(ini.Find("SYSTEM", "APP_CHECK_TIME"), "1");
     EXPECT_EQ(EntryNames(dir.Path()),
-              (std::set<std::string>{"AddOn", "tarnwick.ini", "args.txt", "tarnwick-session1.log", "tarnwick.lock"}));
+              (std::set<std::string>{"AddOn", "tarnwick.ini", "args.txt", "tarnwick-session1.log", "tarnwick.lock",
+                                     "tarnwick.run"}));
+    EXPECT_EQ(ReadFile(dir.Path("tarnwick.run")), "") << "no server recorded as running";
 }
 
 // Saves cut short by kills leave hidden temporaries beside the INI file. The next start removes those whose
@@ -205,6 +220,248 @@ TEST(WholeProcess, CommandLineOptions) {
         const std::string err = tarnwick.readAllStandardError().toStdString();
         EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
         EXPECT_NE(err.find(c.err), std::string::npos) << err; // after whatever Qt says about its set-up
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A host's directory, current while it lives. Session 1 runs the stand-in server; session 2 runs a script that
+// notes each launch and exits, so that with automatic restart its launches count a supervisor's ticks (one a
+// second). Servers note their words in args.txt and their helpers' ids in helpers.txt.
+struct HostDirectory : ServerFixture {
+    probe::ScopedEnv helpersFile{"SKIRMORA_PIDS_FILE", dir.Path("helpers.txt")};
+
+    explicit HostDirectory(const std::string& session1Lines) {
+        WriteFile(dir.Path("ticks.sh"), "#!/bin/sh\necho tick >> '" + dir.Path("ticks.txt") + "'\n",
+                  std::filesystem::perms::owner_all);
+        WriteIni("[SESSION1]\nSESSION_NAME=alpha\nAPP_FILENAME=" + Server() + "\n" + session1Lines +
+                 "[SESSION2]\nSESSION_NAME=ticks\nAUTO_RESTART=1\nAPP_FILENAME=" + dir.Path("ticks.sh") +
+                 "\n[SYSTEM]\nAPP_CHECK_TIME=1\nAPP_STOP_TIME=1\n");
+    }
+
+    // Waits until the supervisor running here has ticked `n` more times.
+    bool WaitForTicks(std::size_t n) const {
+        const std::size_t before = probe::ReadLines(dir.Path("ticks.txt")).size();
+        return probe::WaitUntil([&] { return probe::ReadLines(dir.Path("ticks.txt")).size() >= before + n; });
+    }
+    std::vector<long> Helpers() const {
+        std::vector<long> pids;
+        for (const std::string& line : probe::ReadLines(dir.Path("helpers.txt")))
+            pids.push_back(std::stol(line));
+        return pids;
+    }
+    // The stand-in servers running in this directory, whoever started them (other tests' run elsewhere), without
+    // their helpers.
+    std::vector<long> Servers() const {
+        const std::filesystem::path server = std::filesystem::canonical(Server());
+        const std::vector<long> helpers = Helpers();
+        std::vector<long> found;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            std::error_code ignored;
+            if (name.find_first_not_of("0123456789") != std::string::npos ||
+                std::filesystem::read_symlink(it->path() / "exe", ignored) != server ||
+                std::filesystem::read_symlink(it->path() / "cwd", ignored) != dir.Path())
+                continue;
+            const long pid = std::stol(name);
+            if (probe::IsAlive(pid) && std::find(helpers.begin(), helpers.end(), pid) == helpers.end())
+                found.push_back(pid);
+        }
+        return found;
+    }
+    bool NoServerRecorded() const { return !ReadRunEntry(dir.Path("tarnwick.run"), "SESSION1").has_value(); }
+};
+
+// The window in this test's own process, used as a host uses it; it takes over recorded servers as the program
+// does at start-up (it holds no lock: no other Tarnwick may run here meanwhile). It ticks only when the test
+// calls Tick; error boxes are recorded.
+struct InProcessWindow {
+    CMessageBox::Recorder boxes;
+    CTarnwickDlg dlg;
+
+    explicit InProcessWindow(ServerFixture& f) : dlg(f.session1, f.session2, f.era1, f.era2, "help.rtf") {
+        f.session1.m_nAppCheckTime = 86400;
+        dlg.AdoptRecordedServers();
+        dlg.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    }
+    CSessionPage& Page() { return dlg.GetSessionPage1(); }
+    void Click(int id) { Page().GetDlgItemAs<QAbstractButton>(id)->click(); }
+    void Tick() { dlg.OnTimer(); }
+    // Runs the window's events (its stop timer among them) until `done` holds.
+    static bool RunUntil(const std::function<bool()>& done) {
+        return probe::WaitUntil([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return done();
+        });
+    }
+    bool Stop() {
+        Click(IDC_STOP);
+        return RunUntil([&] { return ButtonState(Page()) == Buttons::Stopped; });
+    }
+    bool Quit() {
+        dlg.GetOkButton()->click();
+        return RunUntil([&] { return !dlg.isVisible(); });
+    }
+};
+
+std::vector<std::string> After(const std::vector<std::string>& words, const std::string& word) {
+    const auto at = std::find(words.begin(), words.end(), word);
+    return at == words.end() ? std::vector<std::string>{} : std::vector<std::string>(at + 1, words.end());
+}
+
+// The password typed once comes back after a relaunch: the automatic restart of the next Tarnwick passes the
+// same /password, though the INI file never holds it. A password file others may read is refused at start-up
+// with a message that names the file and not the password.
+TEST(WholeProcess, RelaunchKeepsThePassword) {
+    HostDirectory host("AUTO_RESTART=1\n");
+    {
+        InProcessWindow window(host);
+        window.Page().GetDlgItemAs<QLineEdit>(IDC_PASSWORD)->setText("S3cret,pw!");
+        window.Click(IDC_START);
+        ASSERT_EQ(After(host.WaitForServerWords(), "/password").front(), "S3cret,pw!");
+        ASSERT_TRUE(window.Quit());
+    }
+    host.ForgetServerWords();
+    EXPECT_EQ(ReadFile(host.IniPath()).find("S3cret"), std::string::npos);
+
+    {
+        TarnwickProcess relaunched(host.dir.Path());
+        ASSERT_TRUE(relaunched.Started());
+        const std::vector<std::string> words = host.WaitForServerWords();
+        ASSERT_FALSE(words.empty()) << relaunched.Output();
+        EXPECT_EQ(After(words, "/password").front(), "S3cret,pw!");
+        ASSERT_TRUE(relaunched.Signal(SIGTERM));
+        ASSERT_TRUE(relaunched.WaitForExit());
+    }
+
+    ::chmod(host.dir.Path("tarnwick.secret").c_str(), 0644);
+    InProcessWindow window(host);
+    ASSERT_TRUE(InProcessWindow::RunUntil([&] { return !window.boxes.Texts().isEmpty(); }));
+    EXPECT_TRUE(window.boxes.Texts().front().contains("tarnwick.secret\" may be read or changed by other users"));
+    EXPECT_FALSE(window.boxes.Texts().front().contains("S3cret"));
+    EXPECT_EQ(window.Page().GetDlgItemAs<QLineEdit>(IDC_PASSWORD)->text(), "");
+}
+
+// Stop stays stopped: neither the ticks that follow nor the next Tarnwick start the server again.
+TEST(WholeProcess, StoppedServerStaysStoppedAcrossTicksAndARelaunch) {
+    HostDirectory host("AUTO_RESTART=1\n");
+    {
+        InProcessWindow window(host);
+        window.Tick();
+        ASSERT_FALSE(host.WaitForServerWords().empty());
+        ASSERT_TRUE(window.Stop());
+        host.ForgetServerWords();
+        window.Tick();
+        window.Tick();
+        EXPECT_FALSE(host.session1.HasProcess());
+        ASSERT_TRUE(window.Quit());
+    }
+    EXPECT_EQ(host.IniValue("SESSION1", "AUTO_RESTART"), "0");
+
+    TarnwickProcess relaunched(host.dir.Path());
+    ASSERT_TRUE(relaunched.Started());
+    ASSERT_TRUE(host.WaitForTicks(3)) << relaunched.Output();
+    EXPECT_FALSE(std::filesystem::exists(host.ArgsPath())) << "started again";
+    EXPECT_TRUE(host.Servers().empty());
+    ASSERT_TRUE(relaunched.Signal(SIGTERM));
+    EXPECT_TRUE(relaunched.WaitForExit());
+}
+
+// One supervisor per directory: a second Tarnwick says which process runs here and exits, touching neither
+// the settings nor the server, and the first carries on.
+TEST(WholeProcess, SecondInstanceExitsAndTheFirstKeepsWorking) {
+    HostDirectory host("AUTO_RESTART=1\n");
+    TarnwickProcess first(host.dir.Path());
+    ASSERT_TRUE(first.Started());
+    ASSERT_FALSE(host.WaitForServerWords().empty()) << first.Output();
+    const std::vector<long> servers = host.Servers();
+    ASSERT_EQ(servers.size(), 1u);
+    ASSERT_TRUE(host.WaitForTicks(1)); // both sessions' starts have saved their settings
+    const std::string ini = ReadFile(host.IniPath());
+
+    TarnwickProcess second(host.dir.Path());
+    ASSERT_TRUE(second.Started());
+    const std::string message =
+        "Tarnwick is already running in this directory (process " + std::to_string(first.Pid()) + ").";
+    ASSERT_TRUE(probe::WaitUntil([&] { return second.Output().find(message) != std::string::npos; }))
+        << second.Output();
+    // Its error box waits for the operator; a termination signal closes it like any.
+    ASSERT_TRUE(second.Signal(SIGTERM));
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 1);
+
+    ASSERT_TRUE(host.WaitForTicks(2)) << "the first one still supervises";
+    EXPECT_EQ(host.Servers(), servers);
+    EXPECT_EQ(ReadFile(host.IniPath()), ini);
+    ASSERT_TRUE(first.Signal(SIGTERM));
+    ASSERT_TRUE(first.WaitForExit());
+    EXPECT_TRUE(first.EndedCleanly()) << first.Output();
+    EXPECT_TRUE(probe::WaitUntil([&] { return host.Servers().empty(); }));
+}
+
+// However a server is ended, by Stop in the window or by quitting Tarnwick, its helper that left the process
+// group with setsid() goes with it; also when the server was started by an earlier Tarnwick that was killed
+// with SIGKILL and taken over at the next start (one server, never a second copy beside it).
+TEST(WholeProcess, StopAndQuitEndTheServerAndItsHelpersAlsoWhenTakenOver) {
+    enum class End { Stop, Quit };
+    const struct {
+        const char* what;
+        bool takenOver;
+        End end;
+    } cases[] = {
+        {"Stop", false, End::Stop},
+        {"Quit", false, End::Quit},
+        {"Stop of a server taken over", true, End::Stop},
+        {"Quit of a server taken over", true, End::Quit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostDirectory host("AUTO_RESTART=1\n");
+        probe::ScopedEnv setsidHelper("SKIRMORA_FORK_CHILD", "setsid");
+        const auto serverAndHelperRun = [&] { return host.Servers().size() == 1 && host.Helpers().size() == 1; };
+
+        long server = 0;
+        if (c.takenOver) {
+            TarnwickProcess killed(host.dir.Path());
+            ASSERT_TRUE(killed.Started());
+            ASSERT_TRUE(probe::WaitUntil(serverAndHelperRun)) << killed.Output();
+            server = host.Servers().front();
+            ASSERT_TRUE(killed.Signal(SIGKILL));
+            ASSERT_TRUE(killed.WaitForExit());
+            ASSERT_TRUE(probe::IsAlive(server));
+        }
+
+        if (c.end == End::Stop) {
+            InProcessWindow window(host);
+            EXPECT_EQ(ButtonState(window.Page()), c.takenOver ? Buttons::Running : Buttons::Stopped);
+            window.Tick();
+            ASSERT_TRUE(probe::WaitUntil(serverAndHelperRun));
+            if (c.takenOver) {
+                EXPECT_EQ(host.Servers(), std::vector<long>{server}) << "a second copy";
+            }
+            ASSERT_TRUE(window.Stop());
+            EXPECT_TRUE(host.NoServerRecorded());
+            ASSERT_TRUE(window.Quit());
+        } else {
+            TarnwickProcess tarnwick(host.dir.Path());
+            ASSERT_TRUE(tarnwick.Started());
+            if (c.takenOver) {
+                ASSERT_TRUE(host.WaitForTicks(3)) << tarnwick.Output();
+                EXPECT_EQ(host.Servers(), std::vector<long>{server}) << "a second copy";
+            }
+            ASSERT_TRUE(probe::WaitUntil(serverAndHelperRun)) << tarnwick.Output();
+            ASSERT_TRUE(tarnwick.Signal(SIGTERM));
+            ASSERT_TRUE(tarnwick.WaitForExit());
+            EXPECT_TRUE(tarnwick.EndedCleanly()) << tarnwick.Output();
+            EXPECT_TRUE(host.NoServerRecorded());
+        }
+        EXPECT_TRUE(probe::WaitUntil([&] { return host.Servers().empty(); }));
+        for (long helper : host.Helpers())
+            EXPECT_TRUE(probe::WaitUntil([helper] { return !probe::IsAlive(helper); })) << "helper " << helper;
     }
 }
 

@@ -136,9 +136,9 @@ TEST(SessionPageInit, StoredValuesAreShownAsTheControlsAllow) {
          }},
         {"session name", [](auto& s) { s.m_strSessionName = "a rather long session name"; },
          [](auto& f) { EXPECT_EQ(f.Text(IDC_SESSION_NAME), "a rather long session name"); }},
-        {"password never shown", [](auto& s) { s.m_strPassword = "secret"; },
+        {"password shown masked", [](auto& s) { s.m_strPassword = "secret"; },
          [](auto& f) {
-             EXPECT_EQ(f.Text(IDC_PASSWORD), "");
+             EXPECT_EQ(f.Text(IDC_PASSWORD), "secret");
              EXPECT_EQ(f.template Find<QLineEdit>("edtPassword")->echoMode(), QLineEdit::Password);
          }},
     };

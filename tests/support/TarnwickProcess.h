@@ -48,8 +48,12 @@ public:
     // True once the program has ended by itself within the deadline.
     bool WaitForExit(int ms = 20000) { return m_process.waitForFinished(ms); }
     bool EndedCleanly() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
-    // What the program wrote to its standard output and error so far.
+    // The exit code once it has ended by itself; -1 after a crash or a kill.
+    int ExitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
+    // What the program wrote to its standard output and error so far (waiting a moment for more while it runs).
     std::string Output() {
+        if (m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(10);
         m_output += m_process.readAll().toStdString();
         return m_output;
     }
