@@ -98,6 +98,26 @@ TEST(HelpPage, FileIsLookedUpInTheCurrentDirectory) {
     EXPECT_EQ(View(after)->toPlainText(), QStringLiteral("Found it."));
 }
 
+// Documents from Japanese, Chinese and Korean word processors: the page reads them in their code pages.
+TEST(HelpPage, ShowsDoubleByteDocuments) {
+    const struct {
+        const char* rtf;
+        const char* shown;
+    } cases[] = {
+        {R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fcharset128 \'96\'be\'92\'a9;}}\'93\'fa\'96\'7b\'8c\'ea\par})",
+         "日本語"},
+        {R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset134 \'cb\'ce\'cc\'e5;}}\f0\'b0\'ef\'d6\'fa\par})", "帮助"},
+        {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset129 Gothic;}}\f1\'b5\'b5\'bf\'f2\'b8\'bb\par})", "도움말"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir{ScratchDir::AsCurrentDir};
+        WriteFile(kHelpName, c.rtf);
+        CHelpPage page(kHelpName);
+        page.EnsureCreated();
+        EXPECT_EQ(View(page)->toPlainText().toStdString(), c.shown) << c.rtf;
+    }
+}
+
 TEST(HelpPage, DirectoryInPlaceOfTheFileCountsAsMissing) {
     ScratchDir dir{ScratchDir::AsCurrentDir};
     std::filesystem::create_directory(kHelpName);
