@@ -1,8 +1,7 @@
 #include "platform/CodePageConverter.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdint>
+#include <cstddef>
 #include <iconv.h>
 #include <string>
 
@@ -13,7 +12,8 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// glibc's names for the code pages; the rest are known as "CP" and the number.
+// glibc's names for the code pages; the rest are known as "CP" and the number. Its converters (the gconv
+// modules) ship with the C library itself, so a system that runs us has them.
 std::string IconvName(int codePage) {
     switch (codePage) {
     case 874:
