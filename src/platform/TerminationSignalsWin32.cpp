@@ -61,16 +61,36 @@ int InstallTerminationSignalPipe() {
     return g_signalPipe[0];
 }
 
-// Windows has no request to re-read settings; a service is restarted instead.
-bool IsReloadSignal(int) {
-    return false;
+namespace {
+
+// What one byte on the pipe asks for. Windows has no request to re-read settings: a service is restarted instead.
+void Note(unsigned char byte, SignalsReceived& received) {
+    received.terminate = received.terminate || byte == SIGINT || byte == SIGTERM || byte == SIGBREAK;
 }
 
-int WaitForTerminationSignal(int fd, int timeoutMs) {
+} // namespace
+
+SignalsReceived WaitForSignals(int fd, int timeoutMs) {
+    SignalsReceived received;
     if (g_signalEvent != nullptr)
         ::WaitForSingleObject(g_signalEvent, timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
-    return ReadTerminationSignals(fd);
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    for (;;) {
+        DWORD available = 0;
+        if (handle == INVALID_HANDLE_VALUE || !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
+            available == 0)
+            return received;
+        unsigned char buffer[64];
+        DWORD n = 0;
+        if (!::ReadFile(handle, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
+            return received;
+        for (DWORD i = 0; i < n; ++i)
+            Note(buffer[i], received);
+    }
 }
+
+// A server's end raises no signal on Windows; the supervisor's periodic check finds it.
+void WatchChildEnds() {}
 
 int ReadTerminationSignals(int fd) {
     // Anonymous pipes do not do non-blocking reads; read only what is there.

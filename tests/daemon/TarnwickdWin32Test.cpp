@@ -1,0 +1,164 @@
+// tarnwickd.exe as a Windows host runs it: a real process in a directory whose name is not ASCII, supervising the
+// Windows stand-in server, ended from the console or killed outright.
+
+#include "platform/WideText.h"
+#include "support/ProcessProbe.h"
+#include "support/ScratchDir.h"
+#include "support/WindowsProcessProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// tarnwickd.exe started in `dir` on a console of its own, as in a terminal window, its standard error going to the
+// file `logName` there.
+class Tarnwickd final {
+public:
+    Tarnwickd(const std::filesystem::path& dir, const std::string& logName) : m_err(dir / logName) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const HANDLE err = ::CreateFileW(m_err.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = err;
+        startup.hStdError = err;
+        std::wstring commandLine = L"\"" + platform::Widen(TARNWICKD_BINARY) + L"\"";
+        PROCESS_INFORMATION info{};
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
+                             dir.wstring().c_str(), &startup, &info)) {
+            ::CloseHandle(info.hThread);
+            m_process = info.hProcess;
+            m_pid = static_cast<long>(info.dwProcessId);
+        }
+        if (err != INVALID_HANDLE_VALUE)
+            ::CloseHandle(err);
+    }
+    ~Tarnwickd() {
+        if (m_process != nullptr) {
+            ::TerminateProcess(m_process, 1);
+            ::WaitForSingleObject(m_process, 20000);
+            ::CloseHandle(m_process);
+        }
+    }
+    Tarnwickd(const Tarnwickd&) = delete;
+    Tarnwickd& operator=(const Tarnwickd&) = delete;
+
+    long Pid() const { return m_pid; }
+    std::string Log() const { return ReadFile(m_err); }
+    bool WaitFor(const std::string& text, int times = 1) const {
+        return probe::WaitUntil([&] { return StartedPids(text).size() >= static_cast<std::size_t>(times); },
+                                std::chrono::seconds(30));
+    }
+    // The process ids the log names in the lines that start with `prefix` and go on with ", process N".
+    std::vector<long> StartedPids(const std::string& prefix) const {
+        const std::string log = Log();
+        std::vector<long> pids;
+        const std::regex started(prefix + R"(, process (\d+))");
+        for (std::sregex_iterator it(log.begin(), log.end(), started), end; it != end; ++it)
+            pids.push_back(std::stol((*it)[1]));
+        return pids;
+    }
+
+    // What its console sends when the user presses Ctrl+C. Only a process on that console can send it, so this
+    // process joins the console for the moment, deaf to the event itself.
+    bool SendCtrlC() const {
+        ::FreeConsole();
+        if (!::AttachConsole(static_cast<DWORD>(m_pid)))
+            return false;
+        ::SetConsoleCtrlHandler(nullptr, TRUE);
+        const bool sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        ::FreeConsole();
+        return sent;
+    }
+    bool Kill() const { return ::TerminateProcess(m_process, 9); }
+    // The exit code, or -1 when it did not end within the deadline.
+    long WaitForExit() const {
+        if (::WaitForSingleObject(m_process, 30000) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        ::GetExitCodeProcess(m_process, &code);
+        return static_cast<long>(code);
+    }
+
+private:
+    std::filesystem::path m_err;
+    HANDLE m_process = nullptr;
+    long m_pid = 0;
+};
+
+// A scratch directory with a name of letters beyond ASCII, holding a tarnwick.ini with session 1 on automatic
+// restart, checked every second.
+class TarnwickdTest : public ::testing::Test {
+protected:
+    TarnwickdTest() : m_dir(scratch.Path() / std::filesystem::path(u8"Spiel-Ünïcödé-服务器")) {
+        std::filesystem::create_directory(m_dir);
+        WriteFile(m_dir / "tarnwick.ini", "[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=1\r\nAPP_FILENAME=" +
+                                              std::string(TARNWICK_STANDIN_SERVER) +
+                                              "\r\nAPP_COMMAND_LINE_BASIC=/win /norender\r\n"
+                                              "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    }
+
+    ScratchDir scratch;
+    const std::filesystem::path m_dir;
+};
+
+const std::string kStarted = "session 1 \\(alpha\\): started";
+
+} // namespace
+
+// A server that ends is started again, in the session's working directory with its non-ASCII name.
+TEST_F(TarnwickdTest, RestartsWhatEndsInADirectoryOfAnyName) {
+    probe::ScopedEnv quitter("SKIRMORA_EXIT_AFTER_MS", "100:3");
+    Tarnwickd daemon(m_dir, "tarnwickd.err");
+    ASSERT_GT(daemon.Pid(), 0);
+    ASSERT_TRUE(daemon.WaitFor(kStarted, 2)) << daemon.Log();
+    const std::string log = daemon.Log();
+    EXPECT_NE(log.find("supervising " + Utf8(m_dir)), std::string::npos) << log;
+    EXPECT_NE(log.find("session 1 (alpha): ended after "), std::string::npos) << log;
+    EXPECT_NE(log.find(", exit code 3: Skirmora dedicated server: session \"alpha\""), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "tarnwick-session1.log"));
+}
+
+// However tarnwickd ends, from the console or killed, its server and the server's own child go with it: the
+// console's Ctrl+C is a shutdown in order, and a killed supervisor closes the job its servers run in.
+TEST_F(TarnwickdTest, ServerAndItsChildEndWithTheSupervisor) {
+    probe::ScopedEnv forkChild("SKIRMORA_FORK_CHILD", "1");
+    const struct {
+        const char* how;
+        bool kill;
+        long exitCode;
+    } cases[] = {
+        {"Ctrl+C", false, 0},
+        {"killed", true, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Tarnwickd daemon(m_dir, std::string(c.how) + ".err");
+        ASSERT_TRUE(daemon.WaitFor(kStarted)) << daemon.Log();
+        const long server = daemon.StartedPids(kStarted).front();
+        std::vector<long> children;
+        ASSERT_TRUE(probe::WaitUntil([&] { return !(children = probe::ChildrenOf(server)).empty(); }));
+
+        ASSERT_TRUE(c.kill ? daemon.Kill() : daemon.SendCtrlC());
+        EXPECT_EQ(daemon.WaitForExit(), c.exitCode) << daemon.Log();
+        // The job ends its processes as it closes; the deadline only allows for a loaded machine.
+        EXPECT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(server) && !probe::IsAlive(children.front()); },
+                                     std::chrono::seconds(5)));
+        if (!c.kill) {
+            EXPECT_NE(daemon.Log().find("shutting down"), std::string::npos) << daemon.Log();
+        }
+    }
+}
