@@ -12,7 +12,7 @@ int InstallTerminationSignalPipe();
 
 // What arrived on the pipe during one wait; several signals may come at once.
 struct SignalsReceived {
-    bool terminate = false;  // SIGINT or SIGTERM
+    bool terminate = false;  // SIGINT or SIGTERM (and SIGBREAK on Windows)
     bool reload = false;     // SIGHUP, which a service takes as "re-read your settings"
     bool childEnded = false; // SIGCHLD, once WatchChildEnds has been called
     bool Any() const { return terminate || reload || childEnded; }
