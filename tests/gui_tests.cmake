@@ -27,6 +27,7 @@ tarnwick_gui_test(test_pages pages tarnwick_pages
     support/SessionPageFixture.h)
 tarnwick_gui_test(test_app app tarnwick_gui
     app/ArtworkTest.cpp
+    app/HardeningProcessTest.cpp
     app/HostileFilesTest.cpp
     app/MainSheetTest.cpp
     app/RestartFaultTest.cpp
@@ -39,8 +40,9 @@ tarnwick_gui_test(test_app app tarnwick_gui
     support/ServerFixture.h)
 
 # The whole program, for tests that run it as a separate process.
-target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>")
-add_dependencies(test_app tarnwick)
+target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>"
+    TARNWICKD_BINARY="$<TARGET_FILE:tarnwickd>")
+add_dependencies(test_app tarnwick tarnwickd)
 
 # The main window on screens of other sizes: a laptop's, the same at twice the scale, and a large one.
 set(_screens ${CMAKE_CURRENT_SOURCE_DIR}/support/screens)

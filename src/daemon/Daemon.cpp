@@ -2,12 +2,15 @@
 
 #include "daemon/EventLog.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/ProcessTree.h"
 #include "platform/TerminationSignals.h"
 #include "session/CommandSwitches.h"
 #include "session/TimeText.h"
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,15 +94,30 @@ void Daemon::Reload() {
 
 void Daemon::Shutdown() {
     m_log.Write("shutting down: ending the servers");
-    for (auto& slot : m_slots) {
-        if (!slot->record.HasProcess())
-            continue;
-        const long pid = slot->record.GetProcess().pid;
-        if (slot->record.StopApp() == CSessionSettings::kStopDone)
-            slot->view.LogEnd();
-        else
-            slot->view.Log("process " + std::to_string(pid) + " could not be ended");
+    std::array<long, 2> pids{};
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        pids[i] = m_slots[i]->record.HasProcess() ? m_slots[i]->record.GetProcess().pid : 0;
+    // As quitting the window does: every server is asked to end at once and killed when its APP_STOP_TIME runs
+    // out. Signals that come meanwhile wait in the pipe; the shutdown is under way already.
+    m_supervisor->BeginShutdown();
+    while (m_supervisor->IsStopping()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_supervisor->ContinueStops();
     }
+    std::vector<long> refused;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        Slot& slot = *m_slots[i];
+        if (pids[i] == 0)
+            continue;
+        if (!slot.record.HasProcess()) {
+            slot.view.LogEnd();
+            continue;
+        }
+        slot.view.Log("process " + std::to_string(pids[i]) + " could not be ended");
+        refused.push_back(pids[i]);
+    }
+    // Helpers that left their server's group and lost their parent came to us; none may outlive us.
+    platform::KillOtherChildren(refused);
     m_log.Write("stopped");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectoryLock.h"
+#include "platform/ProcessTree.h"
 #include "platform/StandardError.h"
 #include "platform/TerminationSignals.h"
 
@@ -74,6 +75,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: cannot lock tarnwick.lock: %s\n", kProgram, error.c_str());
         return 1;
     }
+    // A server's helper that leaves its group and outlives its parent becomes ours, so that it can be ended.
+    platform::BecomeChildSubreaper();
     // A save cut short by a kill leaves a hidden temporary beside the INI file; clear away those of dead writers.
     platform::RemoveStaleTemporaries(platform::JoinPath(platform::CurrentDirectory(), "tarnwick.ini"));
 
