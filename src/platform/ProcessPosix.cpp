@@ -214,6 +214,18 @@ void RefreshTree(ProcessRecord& record, Orphans orphans) {
     record.tree = std::move(tree);
 }
 
+// True when the server's main thread has started a process that the record does not hold yet (or where the
+// system cannot tell).
+bool HasUnseenChildren(const ProcessRecord& record) {
+    const auto children = MainThreadChildrenOf(record.pid);
+    if (!children)
+        return true;
+    return std::any_of(children->begin(), children->end(), [&record](long child) {
+        return std::none_of(record.tree.begin(), record.tree.end(),
+                            [child](const ProcessIdentity& p) { return p.pid == child; });
+    });
+}
+
 // Sends `signal` to everything the record holds: the group, the server and each descendant still running.
 void SignalAll(const ProcessRecord& record, int signal) {
     if (IsForeignGroup(record.group))
@@ -342,10 +354,14 @@ PollResult PollProcess(ProcessRecord& record, ExitStatus* ended, Orphans orphans
     if (record.stopPhase != StopPhase::None)
         return ContinueStop(record, orphans) == StopProgress::Stopped ? PollResult::Ended : PollResult::Running;
 
-    const bool hasEnded = LeaderHasEnded(record);
-    RefreshTree(record, orphans);
-    if (!hasEnded)
+    if (!LeaderHasEnded(record)) {
+        // The walk through /proc is for when it matters: a child not seen before (it may leave the group
+        // later), the end and a stop. An idle poll reads one small list.
+        if (HasUnseenChildren(record))
+            RefreshTree(record, orphans);
         return PollResult::Running;
+    }
+    RefreshTree(record, orphans);
     // Its helpers go with it, before the process itself is reaped and its group id can be reused.
     SignalAll(record, SIGKILL);
     if (!record.adopted)

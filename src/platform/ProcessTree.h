@@ -36,6 +36,10 @@ bool IsRunning(const ProcessIdentity& identity);
 // The processes started by `pid` (its direct children), whatever their group or session.
 std::vector<long> ChildrenOf(long pid);
 
+// The processes started by `pid`'s main thread, in one small read where ChildrenOf looks at every thread; what
+// a supervisor polls at every tick. Nothing where the system keeps no such list (then ChildrenOf is the way).
+std::optional<std::vector<long>> MainThreadChildrenOf(long pid);
+
 // Our own process id.
 long OwnProcessId();
 

@@ -162,6 +162,29 @@ std::vector<long> ChildrenOf(long pid) {
     return children;
 }
 
+std::optional<std::vector<long>> MainThreadChildrenOf(long pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A process that has gone has no list either, and no children to report.
+        if (errno == ENOENT && ::kill(static_cast<pid_t>(pid), 0) != 0)
+            return std::vector<long>{};
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ParseIds(text);
+}
+
 long OwnProcessId() {
     return ::getpid();
 }
@@ -171,6 +194,10 @@ bool BecomeChildSubreaper() {
 }
 
 void ReapEndedChildren(const std::vector<long>& keep) {
+    // Most ticks nothing has ended: one look, without reaping, spares the walk through /proc.
+    siginfo_t info{};
+    if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+        return;
     for (long child : ChildrenOf(::getpid())) {
         if (Contains(keep, child))
             continue;

@@ -82,6 +82,10 @@ std::vector<long> ChildrenOf(long pid) {
     return children;
 }
 
+std::optional<std::vector<long>> MainThreadChildrenOf(long pid) {
+    return ChildrenOf(pid);
+}
+
 long OwnProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
