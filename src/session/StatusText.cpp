@@ -45,7 +45,7 @@ std::string StatusText(const ServerStatus& status, std::chrono::steady_clock::ti
     switch (status.state) {
     case ServerState::Running: {
         const auto running = std::chrono::duration_cast<std::chrono::milliseconds>(now - status.startedMono);
-        std::string text = "Running for " + DurationText(running) + " (process " + std::to_string(status.pid) +
+        std::string text = "Running for " + RunTimeText(running) + " (process " + std::to_string(status.pid) +
                            ")" + RestartsText(status.restartCount);
         // After a restart, why the server went down last time is the news.
         if (status.restartCount > 0 && status.lastEnd && !status.lastEnd->byStop)

@@ -40,3 +40,12 @@ std::string DurationText(std::chrono::milliseconds duration) {
         std::snprintf(text, sizeof text, "%lld d %lld h", s / 86400, s % 86400 / 3600);
     return text;
 }
+
+std::string RunTimeText(std::chrono::milliseconds duration) {
+    const long long s = duration.count() < 0 ? 0 : duration.count() / 1000;
+    if (s < 60)
+        return "less than a minute";
+    if (s < 3600)
+        return std::to_string(s / 60) + " min";
+    return DurationText(duration);
+}

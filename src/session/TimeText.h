@@ -13,3 +13,7 @@ std::string ClockTimeText(std::chrono::system_clock::time_point when);
 
 // "0.3 s", "45 s", "5 min 02 s", "2 h 05 min", "3 d 4 h": the two largest units that matter.
 std::string DurationText(std::chrono::milliseconds duration);
+
+// "less than a minute", "5 min", "2 h 05 min", "3 d 4 h": how long a server has been running, to the minute at
+// most, so a line that shows it changes once a minute rather than at every tick.
+std::string RunTimeText(std::chrono::milliseconds duration);

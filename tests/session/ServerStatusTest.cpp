@@ -155,7 +155,7 @@ TEST(StatusText, EachStateReads) {
     } cases[] = {
         {ServerStatus{}, "Not started"},
         {running, "Running for 2 h 05 min (process 4312)"},
-        {restarted, "Running for 1.5 s (process 4312), restarted 3 times; last one ended at " + clock +
+        {restarted, "Running for less than a minute (process 4312), restarted 3 times; last one ended at " + clock +
                         " after 0.3 s, exit code 2: unexpected word \"pass\""},
         {ended, "Ended at " + clock + " after 0.3 s, exit code 2: unexpected word \"pass\" before /playerlimit"},
         {killed, "Ended at " + clock + " after 5 min 02 s, killed by signal 9 (SIGKILL), restarted once"},
@@ -185,6 +185,25 @@ TEST(StatusText, DurationsKeepTheTwoUnitsThatMatter) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DurationText(c.duration), c.text) << c.duration.count();
+}
+
+// A running server's line changes once a minute at most, so the window is not laid out again at every tick.
+TEST(StatusText, RunTimeGoesByTheMinute) {
+    const struct {
+        std::chrono::milliseconds duration;
+        const char* text;
+    } cases[] = {
+        {-5ms, "less than a minute"},
+        {59999ms, "less than a minute"},
+        {60s, "1 min"},
+        {119999ms, "1 min"},
+        {3599s, "59 min"},
+        {1h, "1 h 00 min"},
+        {2h + 5min + 59s, "2 h 05 min"},
+        {24h + 4h + 59min, "1 d 4 h"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunTimeText(c.duration), c.text) << c.duration.count();
 }
 
 TEST(StatusText, IsoTimeCarriesTheOffset) {
