@@ -8,16 +8,16 @@
 #   IDLE_SECONDS=20 bench/run.sh  a shorter idle measurement (default 60 one-second ticks)
 #   CALLGRIND=1 bench/run.sh      also count the instructions of each start-up (valgrind; slow but steady)
 #
-# Needs Google Benchmark besides the build's own packages; as root it installs what is
-# missing. Whole programs are run in turn, round after round (bench_alternate), and the in-process figures
+# Needs what building and running Tarnwick need, Google Benchmark and pgrep; as root it installs what is
+# missing (not the test set: no MinGW, Wine or sanitizer runtimes). Whole programs are run in turn, round after round (bench_alternate), and the in-process figures
 # with their repetitions interleaved at random, so other load on the machine falls on yardstick and
 # figure alike. It still shows in the absolute times, the disk-bound ones most.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-extra="libbenchmark-dev"
+extra="libbenchmark-dev procps"
 [ "${CALLGRIND:-0}" = 1 ] && extra="$extra valgrind"
-TARNWICK_EXTRA_PACKAGES="$extra" bash scripts/deps.sh
+TARNWICK_EXTRA_PACKAGES="$extra" bash scripts/deps.sh run
 
 rounds=${ROUNDS:-21}
 repetitions=${REPETITIONS:-9}
