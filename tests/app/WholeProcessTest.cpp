@@ -273,6 +273,10 @@ struct HostDirectory : ServerFixture {
         return found;
     }
     bool NoServerRecorded() const { return !ReadRunEntry(dir.Path("tarnwick.run"), "SESSION1").has_value(); }
+    bool ServerRecorded(long pid) const {
+        const auto entry = ReadRunEntry(dir.Path("tarnwick.run"), "SESSION1");
+        return entry && entry->pid == pid;
+    }
 };
 
 // The window in this test's own process, used as a host uses it; it takes over recorded servers as the program
@@ -430,6 +434,8 @@ TEST(WholeProcess, StopAndQuitEndTheServerAndItsHelpersAlsoWhenTakenOver) {
             ASSERT_TRUE(killed.Started());
             ASSERT_TRUE(probe::WaitUntil(serverAndHelperRun)) << killed.Output();
             server = host.Servers().front();
+            // The record follows the start by a moment; a kill in between leaves a server nobody can take over.
+            ASSERT_TRUE(probe::WaitUntil([&] { return host.ServerRecorded(server); }));
             ASSERT_TRUE(killed.Signal(SIGKILL));
             ASSERT_TRUE(killed.WaitForExit());
             ASSERT_TRUE(probe::IsAlive(server));
