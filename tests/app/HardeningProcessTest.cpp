@@ -1,15 +1,24 @@
 // Misbehaving servers against the real programs, the window and tarnwickd alike: each runs in a scratch
-// directory as a separate process, supervising the stand-in server, and is ended as a host ends it.
+// directory as a separate process, supervising the stand-in server, and is ended as a host ends it. Stop needs
+// a hand on the window, so that one is pressed in a window of this test's own, on a real server.
 
+#include "app/TarnwickDlg.h"
+#include "res/Resource.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
+#include "support/ServerFixture.h"
 #include "support/TarnwickProcess.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +53,7 @@ void WriteIni(const ScratchDir& dir, const std::string& system = {}) {
 }
 
 TarnwickProcess::Env With(TarnwickProcess::Env env) {
-    env.emplace_back("JOURNAL_STREAM", ""); // tarnwickd's log as plain lines, whoever runs the tests
+    env.push_back({QStringLiteral("JOURNAL_STREAM"), QString()}); // tarnwickd's log as plain lines, whoever runs it
     return env;
 }
 
@@ -121,7 +130,7 @@ TEST(Hardening, AServerReadingStandardInputGetsAnEndOfFile) {
 }
 
 // Quitting asks the servers to end and kills only those that will not: a server that ends on SIGTERM leaves its
-// note of having been asked; one that ignores it, and its helper, are still gone in APP_STOP_TIME plus the
+// note of having been asked; one that ignores it (its helper too) is still gone in APP_STOP_TIME plus the
 // second a kill is given, and the program ends once they are.
 TEST(Hardening, QuitAsksFirstThenKillsWithinTheStopTime) {
     const struct {
@@ -135,19 +144,16 @@ TEST(Hardening, QuitAsksFirstThenKillsWithinTheStopTime) {
         WriteIni(dir, "APP_STOP_TIME=" + std::to_string(kStopTime.count()) + "\r\n");
         const std::string note = dir.Path("exit-note.txt");
         const std::string pidsFile = dir.Path("helpers.txt");
-        TarnwickProcess::Env env{{"SKIRMORA_EXIT_NOTE", QString::fromStdString(note)}};
-        if (c.ignoresTerm) {
-            env.emplace_back("SKIRMORA_TERM_DELAY_MS", "never");
-            env.emplace_back("SKIRMORA_FORK_CHILD", "group");
-            env.emplace_back("SKIRMORA_PIDS_FILE", QString::fromStdString(pidsFile));
-        }
+        // An empty knob is no knob. The helper, started once the server handles SIGTERM, tells that it does.
+        const TarnwickProcess::Env env{{"SKIRMORA_EXIT_NOTE", QString::fromStdString(note)},
+                                       {"SKIRMORA_TERM_DELAY_MS", c.ignoresTerm ? "never" : ""},
+                                       {"SKIRMORA_FORK_CHILD", "group"},
+                                       {"SKIRMORA_PIDS_FILE", QString::fromStdString(pidsFile)}};
         TarnwickProcess program(dir.Path(), With(env), c.program.path);
         ASSERT_TRUE(program.Started());
         const long server = WaitForServer(program);
         ASSERT_NE(server, 0) << program.Output();
-        if (c.ignoresTerm) {
-            ASSERT_TRUE(probe::WaitUntil([&] { return !ReadPids(pidsFile).empty(); }));
-        }
+        ASSERT_TRUE(probe::WaitUntil([&] { return !ReadPids(pidsFile).empty(); }));
 
         ASSERT_TRUE(program.Signal(SIGTERM));
         // The bound itself is APP_STOP_TIME + 1 s; the 10 s beyond it are for a loaded machine only.
@@ -160,6 +166,58 @@ TEST(Hardening, QuitAsksFirstThenKillsWithinTheStopTime) {
         ASSERT_TRUE(program.WaitForExit(30000)) << c.program.name << " did not end";
         EXPECT_TRUE(program.EndedCleanly()) << program.Output();
         EXPECT_EQ(ReadFile(note), c.ignoresTerm ? "" : "terminated\n");
+    }
+}
+
+// Stop asks too, and the window goes on working while it waits: the page offers neither Start nor Stop until the
+// server is gone, at the latest APP_STOP_TIME plus the second a kill is given.
+TEST(Hardening, StopAsksFirstThenKillsWithinTheStopTimeWithoutHoldingTheWindow) {
+    constexpr auto kStopTime = 2s;
+    for (bool ignoresTerm : {false, true}) {
+        SCOPED_TRACE(ignoresTerm ? "server ignores SIGTERM" : "server ends on SIGTERM");
+        ServerFixture f;
+        const std::string note = f.dir.Path("exit-note.txt");
+        probe::ScopedEnv exitNote("SKIRMORA_EXIT_NOTE", note);
+        probe::ScopedEnv termDelay("SKIRMORA_TERM_DELAY_MS", ignoresTerm ? "never" : "");
+        // The helper, started once the server handles SIGTERM, tells that it does.
+        probe::ScopedEnv helper("SKIRMORA_FORK_CHILD", "group");
+        probe::ScopedEnv pidsFile("SKIRMORA_PIDS_FILE", f.dir.Path("helpers.txt"));
+        f.WriteIni("[SESSION1]\nSESSION_NAME=alpha\nAPP_FILENAME=" + ServerFixture::Server() +
+                   "\n[SYSTEM]\nAPP_CHECK_TIME=1\nAPP_STOP_TIME=" + std::to_string(kStopTime.count()) + "\n");
+        CTarnwickDlg dlg(f.session1, f.session2, f.era1, f.era2, "help.rtf");
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        CSessionPage& page = dlg.GetSessionPage1();
+        const auto runUntil = [](const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+            return probe::WaitUntil(
+                [&] {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                    return done();
+                },
+                deadline);
+        };
+
+        page.GetDlgItemAs<QAbstractButton>(IDC_START)->click();
+        ASSERT_FALSE(f.WaitForServerWords().empty());
+        const long server = f.session1.GetProcess().pid;
+        ASSERT_TRUE(probe::WaitUntil([&] { return !probe::ReadLines(f.dir.Path("helpers.txt")).empty(); }));
+
+        page.GetDlgItemAs<QAbstractButton>(IDC_STOP)->click();
+        if (ignoresTerm) {
+            EXPECT_EQ(ButtonState(page), Buttons::Mixed) << "Stop waited for the server, or did not ask it first";
+        }
+        // The bound itself is APP_STOP_TIME + 1 s; the 10 s beyond it are for a loaded machine only.
+        EXPECT_TRUE(runUntil([&] { return ButtonState(page) == Buttons::Stopped; }, kStopTime + 1s + 10s));
+        // Reaped by the window; a killed helper may wait a moment longer for whoever inherits it to reap it.
+        EXPECT_TRUE(Gone(server)) << "the server outlived the stop";
+        for (long helper : ReadPids(f.dir.Path("helpers.txt"))) {
+            EXPECT_FALSE(probe::IsAlive(helper)) << "helper " << helper;
+            EXPECT_TRUE(probe::WaitUntil([&] { return Gone(helper); })) << "helper " << helper;
+        }
+        EXPECT_EQ(ReadFile(note), ignoresTerm ? "" : "terminated\n");
+
+        dlg.GetOkButton()->click();
+        EXPECT_TRUE(runUntil([&] { return !dlg.isVisible(); }, 20s));
     }
 }
 
