@@ -68,45 +68,42 @@ void Note(unsigned char byte, SignalsReceived& received) {
     received.terminate = received.terminate || byte == SIGINT || byte == SIGTERM || byte == SIGBREAK;
 }
 
+// Hands each byte waiting on the pipe to `take`. Anonymous pipes do not do non-blocking reads: only what is
+// there is read.
+template <typename Take>
+void ReadWaiting(int fd, Take take) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    for (;;) {
+        DWORD available = 0;
+        if (handle == INVALID_HANDLE_VALUE || !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
+            available == 0)
+            return;
+        unsigned char buffer[64];
+        DWORD n = 0;
+        if (!::ReadFile(handle, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
+            return;
+        for (DWORD i = 0; i < n; ++i)
+            take(buffer[i]);
+    }
+}
+
 } // namespace
 
 SignalsReceived WaitForSignals(int fd, int timeoutMs) {
     SignalsReceived received;
     if (g_signalEvent != nullptr)
         ::WaitForSingleObject(g_signalEvent, timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    for (;;) {
-        DWORD available = 0;
-        if (handle == INVALID_HANDLE_VALUE || !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
-            available == 0)
-            return received;
-        unsigned char buffer[64];
-        DWORD n = 0;
-        if (!::ReadFile(handle, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
-            return received;
-        for (DWORD i = 0; i < n; ++i)
-            Note(buffer[i], received);
-    }
+    ReadWaiting(fd, [&](unsigned char byte) { Note(byte, received); });
+    return received;
 }
 
 // A server's end raises no signal on Windows; the supervisor's periodic check finds it.
 void WatchChildEnds() {}
 
 int ReadTerminationSignals(int fd) {
-    // Anonymous pipes do not do non-blocking reads; read only what is there.
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     int last = 0;
-    for (;;) {
-        DWORD available = 0;
-        if (handle == INVALID_HANDLE_VALUE || !::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
-            available == 0)
-            return last;
-        unsigned char buffer[64];
-        DWORD n = 0;
-        if (!::ReadFile(handle, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0)
-            return last;
-        last = buffer[n - 1];
-    }
+    ReadWaiting(fd, [&](unsigned char byte) { last = byte; });
+    return last;
 }
 
 } // namespace platform
