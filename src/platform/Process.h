@@ -28,6 +28,7 @@ struct ProcessRecord {
     std::string executable;            // the file it runs, as the system names it
     bool adopted = false;              // started by an earlier Tarnwick: not our child, watched without waiting
     std::vector<ProcessIdentity> tree; // its descendants as last seen, also those that left its group
+    std::chrono::steady_clock::time_point childrenLookedAt{}; // when a poll last looked for new children
 
     StopPhase stopPhase = StopPhase::None;
     std::chrono::steady_clock::time_point stopDeadline{};

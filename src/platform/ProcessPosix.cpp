@@ -27,6 +27,11 @@ namespace {
 // process normally goes within a millisecond; tearing down a very large one can take longer.
 constexpr std::chrono::milliseconds kReapTimeout{1000};
 
+// How often a poll of a running server looks for processes it has started. Even one small /proc read costs
+// more than the rest of a poll; the look catches a helper before it can leave the group and lose its parent,
+// and the end and a stop always look at the whole tree.
+constexpr std::chrono::milliseconds kChildrenLookInterval{5000};
+
 std::string ReasonText(int error) {
     return std::generic_category().message(error);
 }
@@ -215,14 +220,17 @@ void RefreshTree(ProcessRecord& record, Orphans orphans) {
 }
 
 // True when the server's main thread has started a process that the record does not hold yet (or where the
-// system cannot tell).
+// system cannot tell). A child that has ended and waits for the server to reap it is nothing to look for.
 bool HasUnseenChildren(const ProcessRecord& record) {
     const auto children = MainThreadChildrenOf(record.pid);
     if (!children)
         return true;
     return std::any_of(children->begin(), children->end(), [&record](long child) {
-        return std::none_of(record.tree.begin(), record.tree.end(),
-                            [child](const ProcessIdentity& p) { return p.pid == child; });
+        if (std::any_of(record.tree.begin(), record.tree.end(),
+                        [child](const ProcessIdentity& p) { return p.pid == child; }))
+            return false;
+        const auto info = ReadProcessInfo(child);
+        return info && !info->ended;
     });
 }
 
@@ -356,9 +364,13 @@ PollResult PollProcess(ProcessRecord& record, ExitStatus* ended, Orphans orphans
 
     if (!LeaderHasEnded(record)) {
         // The walk through /proc is for when it matters: a child not seen before (it may leave the group
-        // later), the end and a stop. An idle poll reads one small list.
-        if (HasUnseenChildren(record))
-            RefreshTree(record, orphans);
+        // later), the end and a stop. A poll reads the server's list of children now and then, no more.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - record.childrenLookedAt >= kChildrenLookInterval) {
+            record.childrenLookedAt = now;
+            if (HasUnseenChildren(record))
+                RefreshTree(record, orphans);
+        }
         return PollResult::Running;
     }
     RefreshTree(record, orphans);
