@@ -132,7 +132,8 @@ int Daemon::Run(int signalFd) {
     // servers when it starts.
     auto next = Clock::now();
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        // Rounded up: a wait cut down to 0 ms would spin until the tick is due.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
         const platform::SignalsReceived received =
             platform::WaitForSignals(signalFd, static_cast<int>(std::max<long long>(left, 0)));
         if (received.terminate) {
