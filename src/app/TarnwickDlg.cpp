@@ -192,8 +192,8 @@ void CTarnwickDlg::OnStopTimer() {
 void CTarnwickDlg::OnTimer() {
     if (m_bQuitting)
         return;
+    // The pages pass on what changed (serverStatusChanged); a tick with no news touches no control.
     m_supervisor.Tick();
-    UpdateServerStatus();
 }
 
 void CTarnwickDlg::UpdateServerStatus() {

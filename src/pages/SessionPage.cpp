@@ -149,6 +149,7 @@ bool CSessionPage::OnInitDialog() {
     FillSelectedMaps();
     ShowSelectedCount();
 
+    m_bStateShown = false; // the controls are new: everything is shown again
     ShowState(m_session.GetState());
 
     // The ticket controls appear once a map is highlighted.

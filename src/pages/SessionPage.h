@@ -152,4 +152,8 @@ private:
     QLineEdit* m_edtSelSide1Tickets = nullptr;
     QLineEdit* m_edtSelSide2Tickets = nullptr;
     bool m_bFocusStartWhenStopped = false; // Stop had the focus while its server was still ending
+    // What ShowState last passed on: a tick shows the same again and again, and only a change goes further.
+    bool m_bStateShown = false;
+    SessionState m_stateShown = SessionState::Stopped;
+    std::string m_strStatusShown;
 };

@@ -3,6 +3,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "session/SessionSettings.h"
+#include "session/StatusText.h"
 #include "ui/TextView.h"
 
 #include <QCheckBox>
@@ -28,8 +29,15 @@ void CSessionPage::ShowCommandLine(const std::string& line) {
 // Running: Start disabled, Stop enabled; stopped: the reverse. Start, Stop and the tick all come here, so the
 // status line and the tab icons follow from here too.
 void CSessionPage::ShowState(SessionState state) {
-    ShowServerStatus();
-    emit serverStatusChanged();
+    // Every tick reports the state; the status line, the tab's icon and tip change only when there is news.
+    std::string status = GetSettings() != nullptr ? StatusText(GetSettings()->GetStatus()) : std::string();
+    if (!m_bStateShown || state != m_stateShown || status != m_strStatusShown) {
+        m_bStateShown = true;
+        m_stateShown = state;
+        m_strStatusShown = std::move(status);
+        ShowServerStatus();
+        emit serverStatusChanged();
+    }
     if (m_btnStart == nullptr || m_btnStop == nullptr)
         return;
     // The button the operator just pressed is disabled; the keyboard goes on to the next action (Stop after
