@@ -199,9 +199,9 @@ if [ "${CALLGRIND:-0}" = 1 ]; then
     echo "$instructions"
 fi
 
-# --- Idle: the window and tarnwickd supervising two running servers each ----------------------------------
+# --- Start-up with hostile files: bounded in time and memory --------------------------------------------
 echo
-echo "== Start-up with hostile files: sparse 20 GB mapinfo.txt, 4 GB help document, 200 MB INI file (hyperfine, GNU time)"
+echo "== Start-up with hostile files: sparse 20 GB mapinfo.txt, 4 GB help document, 200 MB INI file ($rounds runs)"
 # Sparse files cost no disk. The INI file is too large to read, so the window also posts its error box.
 mkdir -p "$work/hostile/AddOn/big"
 (
@@ -210,21 +210,12 @@ mkdir -p "$work/hostile/AddOn/big"
     printf '{\\rtf1 Help\\par ' >"PC RivOdoz Help.rtf" && truncate -s 4G "PC RivOdoz Help.rtf"
     printf '[SESSION1]\r\nSESSION_NAME=Kept\r\n' >tarnwick.ini && truncate -s 200M tarnwick.ini
     export QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1
-    hyperfine -N --warmup 2 --min-runs 20 --export-csv "$work/hostile.csv" --command-name "tarnwick with hostile files" \
-        "$tarnwick" 2> >(grep -v 'XDG_RUNTIME_DIR\|does not support' >&2)
-)
-hostile_s=$(mean_of "$work/hostile.csv" 1)
-rss_hostile=$(
-    for _ in 1 2 3 4 5 6 7; do
-        (cd "$work/hostile" && QT_QPA_PLATFORM=offscreen TARNWICK_EXIT_AFTER_PAINT=1 \
-            /usr/bin/time -f '%M' "$tarnwick" 2>&1 >/dev/null | tail -n 1)
-    done | sort -n | sed -n 4p
-)
-item 'Start-up to painted, hostile files' "$(in_ms "$hostile_s")" ms
-item 'Peak resident memory, hostile files' "$rss_hostile" KiB
-summary+=("$(ratio 'Hostile-file start-up / 1 s' "$hostile_s" 1 1)")
-summary+=("$(ratio 'Hostile-file peak memory / 100 MiB' "$rss_hostile" 102400 1)")
+    "$bin/bench_alternate" "$rounds" "hostile=$tarnwick"
+) | tee "$work/hostile.txt"
+absolute "Start-up to first paint with hostile files, wall time" "$(field "$work/hostile.txt" hostile 2)" ms 1000
+absolute "Peak resident memory at start-up with hostile files" "$(field "$work/hostile.txt" hostile 4)" KiB 102400
 
+# --- Idle: the window and tarnwickd supervising two running servers each ----------------------------------
 echo
 seconds=${IDLE_SECONDS:-60}
 supervisors=(tarnwick)
