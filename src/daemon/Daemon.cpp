@@ -77,8 +77,8 @@ void Daemon::NoteEnds() {
 }
 
 void Daemon::Tick() {
-    // Each session is looked at first, so that an end is logged before the restart that follows it.
-    NoteEnds();
+    // The tick looks at each session before any restart, and the view logs an end as the session is found
+    // stopped: one look per server and tick.
     m_supervisor->Tick();
 }
 

@@ -18,7 +18,11 @@ public:
 
     void ShowSessionName(const std::string& /*name*/) override {}
     void ShowCommandLine(const std::string& line) override { m_strCommandLine = line; }
-    void ShowState(SessionState /*state*/) override {}
+    // A session found stopped logs its server's end, if there is one not logged yet: before any restart.
+    void ShowState(SessionState state) override {
+        if (state == SessionState::Stopped)
+            LogEnd();
+    }
     void ShowStartResult(const StartResult& result) override;
 
     // Logs the server's end, once, if the record has noticed one since the last call.
