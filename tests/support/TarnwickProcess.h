@@ -31,11 +31,15 @@ public:
         m_process.start(program, {});
         m_bStarted = m_process.waitForStarted(20000);
     }
-    // A test that failed half-way leaves nothing running.
+    // A test that failed half-way leaves nothing running: asked to quit, the program ends its servers too; only
+    // one that does not answer is killed.
     ~TarnwickProcess() {
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(20000);
+            m_process.terminate();
+            if (!m_process.waitForFinished(20000)) {
+                m_process.kill();
+                m_process.waitForFinished(20000);
+            }
         }
     }
     TarnwickProcess(const TarnwickProcess&) = delete;
