@@ -65,7 +65,8 @@ inline QString Describe(const QWidget& w) {
 inline bool IsContainer(const QWidget& w) {
     const QString name = QtClassName(w);
     return name == QLatin1String("QWidget") || name == QLatin1String("QDialog") ||
-           name == QLatin1String("QTabWidget") || name == QLatin1String("QStackedWidget");
+           name == QLatin1String("QTabWidget") || name == QLatin1String("QStackedWidget") ||
+           name == QLatin1String("QScrollArea");
 }
 
 inline void DumpChildren(const QWidget& window, const QWidget& parent, QTextStream& out) {

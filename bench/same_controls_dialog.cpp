@@ -30,6 +30,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -202,10 +205,12 @@ void FillSessionPage(QWidget& page) {
     label("0", 512, 296, 17, 14, kRight);
     label("Max. 24", 537, 296, 53, 14);
     group("Command Line", 13, 625, 717, 77);
-    QLabel* commandLine = label("", 25, 644, 696, 53, Qt::AlignLeft | Qt::AlignTop);
-    commandLine->setWordWrap(true);
-    commandLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label("Spawn Invicibility:", 46, 214, 115, 17, kRight);
+    // Read-only, selectable, scrolling, wrapped at blanks.
+    auto* commandLine = new QPlainTextEdit(&page);
+    commandLine->setReadOnly(true);
+    commandLine->setWordWrapMode(QTextOption::WordWrap);
+    commandLine->setGeometry(25, 644, 698, 53);
+    label("Spawn Invincibility:", 46, 214, 115, 17, kRight);
     edit("0", 167, 210, 55, 25);
     label("seconds. (<= 10)", 228, 214, 110, 17, kRight);
     label("Map Ticket Count:", 30, 452, 116, 14);
@@ -225,6 +230,27 @@ void FillSessionPage(QWidget& page) {
     status->setToolTip(status->text());
     page.setMinimumSize(745, 746);
 }
+
+// Each tab's page scrolls when the screen is too small for it, as in Tarnwick: a borderless scroll area that
+// asks for the whole page.
+class PageArea final : public QScrollArea {
+public:
+    explicit PageArea(QWidget* page) {
+        setFrameShape(QFrame::NoFrame);
+        viewport()->setAutoFillBackground(false);
+        setWidgetResizable(true);
+        setWidget(page);
+        page->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget()->minimumSize() + QSize(frame, frame);
+    }
+    QSize minimumSizeHint() const override {
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return QSize(4 * bar, 4 * bar);
+    }
+};
 
 } // namespace
 
@@ -261,9 +287,9 @@ int main(int argc, char* argv[]) {
     auto* session1 = new QWidget;
     FillSessionPage(*session1);
     const QIcon stopped = StoppedIcon();
-    tabs->addTab(session1, stopped, QStringLiteral("Session 1"));
-    tabs->addTab(new QWidget, stopped, QStringLiteral("Session 2"));
-    tabs->addTab(new QWidget, QStringLiteral("Help Page"));
+    tabs->addTab(new PageArea(session1), stopped, QStringLiteral("Session 1"));
+    tabs->addTab(new PageArea(new QWidget), stopped, QStringLiteral("Session 2"));
+    tabs->addTab(new PageArea(new QWidget), QStringLiteral("Help Page"));
     for (int tab : {0, 1})
         tabs->setTabToolTip(tab, QStringLiteral("Not started"));
     body->addWidget(tabs, 1);
