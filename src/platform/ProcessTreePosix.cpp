@@ -15,11 +15,8 @@ namespace platform {
 
 namespace {
 
-// A small /proc file in one read; empty when it cannot be read.
-std::string ReadSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+// The rest of an open /proc file, which is then closed.
+std::string ReadAndClose(int fd) {
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -32,6 +29,12 @@ std::string ReadSmallFile(const std::string& path) {
     }
     ::close(fd);
     return text;
+}
+
+// A small /proc file in one read; empty when it cannot be read.
+std::string ReadSmallFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? std::string() : ReadAndClose(fd);
 }
 
 std::vector<long> ParseIds(const std::string& text) {
@@ -171,18 +174,7 @@ std::optional<std::vector<long>> MainThreadChildrenOf(long pid) {
             return std::vector<long>{};
         return std::nullopt;
     }
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ParseIds(text);
+    return ParseIds(ReadAndClose(fd));
 }
 
 long OwnProcessId() {
