@@ -1,9 +1,14 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/AccessListWin32.h"
 #include "platform/WideText.h"
 
 #include <atomic>
+#include <vector>
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace platform {
 
@@ -74,7 +79,7 @@ bool ResolveTarget(const std::wstring& path, DWORD attributes, std::wstring& tar
 }
 
 // Creates a fresh temporary file next to `target`; the name is unique per process and call.
-HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath) {
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath, SECURITY_ATTRIBUTES* security) {
     static std::atomic<unsigned> counter{0};
     const auto slash = LastSeparator(target);
     const std::wstring dir = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
@@ -82,7 +87,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath) {
     const std::wstring stem = dir + L"." + base + L"." + std::to_wstring(::GetCurrentProcessId());
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = stem + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
-        const HANDLE handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
             return handle;
@@ -123,6 +128,83 @@ bool ProcessIsGone(DWORD pid) {
     return ended;
 }
 
+// Reads the rest of an opened file; TooLarge, with nothing kept, once it holds more than `maxBytes`.
+ReadStatus ReadOpened(HANDLE file, std::string& contents, std::size_t maxBytes) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size))
+        return ReadStatus::Failed;
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        return ReadStatus::TooLarge;
+    char buffer[8192];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            contents.clear();
+            return ReadStatus::Failed;
+        }
+        if (n == 0)
+            return ReadStatus::Ok;
+        contents.append(buffer, n);
+        if (contents.size() > maxBytes) { // grew while being read
+            contents.clear();
+            contents.shrink_to_fit();
+            return ReadStatus::TooLarge;
+        }
+    }
+}
+
+// True when no one but the current user (and the system's administrators) may use the opened file; the reason
+// otherwise. The handle needs READ_CONTROL.
+bool CheckPrivate(HANDLE file, const std::string& path, std::string& error) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD result = ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                           nullptr, &descriptor);
+    if (result != ERROR_SUCCESS) {
+        error = "The file \"" + path + "\" cannot be read: " + ErrorText(result) + ".";
+        return false;
+    }
+    std::vector<BYTE> user = CurrentUserSid();
+    const std::vector<std::string> others = OthersWithAccess(dacl, user.empty() ? nullptr : user.data());
+    ::LocalFree(descriptor);
+    if (others.empty())
+        return true;
+    std::string names;
+    for (const std::string& name : others)
+        names += (names.empty() ? "" : ", ") + name;
+    error = "The file \"" + path + "\" may be read or changed by other users (access granted to " + names +
+            "), so it is not used. Allow its owner alone to use it (the file's Security properties).";
+    return false;
+}
+
+// A security descriptor that lets the current user alone use a new file (with the system and the
+// administrators), whatever its directory would hand down.
+class PrivateAccess final {
+public:
+    PrivateAccess() {
+        std::vector<BYTE> user = CurrentUserSid();
+        wchar_t* userText = nullptr;
+        if (user.empty() || !::ConvertSidToStringSidW(user.data(), &userText))
+            return;
+        const std::wstring sddl = std::wstring(L"D:P(A;;FA;;;") + userText + L")(A;;FA;;;SY)(A;;FA;;;BA)";
+        ::LocalFree(userText);
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &m_descriptor,
+                                                               nullptr);
+    }
+    ~PrivateAccess() {
+        if (m_descriptor != nullptr)
+            ::LocalFree(m_descriptor);
+    }
+    PrivateAccess(const PrivateAccess&) = delete;
+    PrivateAccess& operator=(const PrivateAccess&) = delete;
+
+    bool Valid() const { return m_descriptor != nullptr; }
+    PSECURITY_DESCRIPTOR Descriptor() const { return m_descriptor; }
+
+private:
+    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+};
+
 } // namespace
 
 ReadStatus ReadFileContents(const std::string& path, std::string& contents, std::size_t maxBytes) {
@@ -139,45 +221,34 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
     }
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
         return ReadStatus::Failed;
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.Get(), &size))
-        return ReadStatus::Failed;
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        return ReadStatus::TooLarge;
-    char buffer[8192];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &n, nullptr)) {
-            contents.clear();
-            return ReadStatus::Failed;
-        }
-        if (n == 0)
-            return ReadStatus::Ok;
-        contents.append(buffer, n);
-        if (contents.size() > maxBytes) { // grew while being read
-            contents.clear();
-            contents.shrink_to_fit();
-            return ReadStatus::TooLarge;
-        }
-    }
+    return ReadOpened(file.Get(), contents, maxBytes);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
+namespace {
+
+// Replaces the file through a temporary made with `security` (null: what its directory hands down). False with
+// the system's reason on failure; the old file is then untouched.
+bool Replace(const std::string& path, std::string_view contents, Durability durability,
+             SECURITY_ATTRIBUTES* security, DWORD& reason) {
+    reason = ERROR_INVALID_NAME;
     if (path.empty())
         return false;
     const std::wstring widePath = Widen(path);
     const DWORD linkAttributes = ::GetFileAttributesW(widePath.c_str());
     std::wstring target;
-    if (!ResolveTarget(widePath, linkAttributes, target))
+    if (!ResolveTarget(widePath, linkAttributes, target)) {
+        reason = ERROR_PATH_NOT_FOUND;
         return false;
+    }
 
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (!existed) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND)
+        reason = ::GetLastError();
+        if (reason != ERROR_FILE_NOT_FOUND)
             return false; // also a missing directory: nothing to create the file in
     }
+    reason = ERROR_ACCESS_DENIED;
     if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
     // A file the operator made read-only keeps its contents, as an in-place write would; the rename below
@@ -186,12 +257,15 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents, Dur
         return false;
 
     std::wstring tempPath;
-    FileHandle file(CreateTemporary(target, tempPath));
-    if (!file.Valid())
+    FileHandle file(CreateTemporary(target, tempPath, security));
+    if (!file.Valid()) {
+        reason = ::GetLastError();
         return false;
+    }
 
     bool ok = WriteAll(file.Get(), contents);
     ok = ok && (durability == Durability::Cached || ::FlushFileBuffers(file.Get()));
+    reason = ::GetLastError();
     ok = file.Close() && ok;
     // Hidden, system or archive marks stay with the file.
     if (ok && existed) {
@@ -200,15 +274,24 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents, Dur
         ok = ::SetFileAttributesW(tempPath.c_str(), keep != 0 ? keep : FILE_ATTRIBUTE_NORMAL);
     }
     // A file another program holds open without letting others delete it is not replaced: the move fails
-    // and the old file stays as it was.
+    // and the old file stays as it was. A moved file keeps its own access list, not the target's.
     const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::Flushed ? MOVEFILE_WRITE_THROUGH : 0);
     ok = ok && ::MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags);
     if (!ok) {
+        if (::GetLastError() != ERROR_SUCCESS)
+            reason = ::GetLastError();
         ::SetFileAttributesW(tempPath.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(tempPath.c_str());
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
+    DWORD reason = 0;
+    return Replace(path, contents, durability, nullptr, reason);
 }
 
 int RemoveStaleTemporaries(const std::string& path) {
@@ -240,23 +323,68 @@ int RemoveStaleTemporaries(const std::string& path) {
     return removed;
 }
 
-// The file gets the access its directory hands down: on Windows that is the user's profile, which others
-// cannot read. Access lists are not checked further here.
 ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
                                    std::string& error) {
-    const ReadStatus status = ReadFileContents(path, contents, maxBytes);
-    if (status == ReadStatus::Failed)
-        error = "\"" + path + "\" cannot be read";
-    else if (status == ReadStatus::TooLarge)
-        error = "\"" + path + "\" is too large";
+    contents.clear();
+    error.clear();
+    if (path.empty())
+        return ReadStatus::Missing;
+    // READ_CONTROL, so that the access list is read from the very file whose bytes are read.
+    FileHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ | READ_CONTROL,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD reason = ::GetLastError();
+        if (reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND)
+            return ReadStatus::Missing;
+        error = "The file \"" + path + "\" cannot be read: " + ErrorText(reason) + ".";
+        return ReadStatus::Failed;
+    }
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        error = "The file \"" + path + "\" is not a regular file.";
+        return ReadStatus::Failed;
+    }
+    if (!CheckPrivate(file.Get(), path, error))
+        return ReadStatus::Failed;
+    const ReadStatus status = ReadOpened(file.Get(), contents, maxBytes);
+    if (status == ReadStatus::TooLarge)
+        error = "The file \"" + path + "\" is too large to be read.";
+    else if (status != ReadStatus::Ok)
+        error = "The file \"" + path + "\" cannot be read.";
     return status;
 }
 
 bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
-    if (ReplaceFileContents(path, contents))
-        return true;
-    error = "\"" + path + "\" cannot be written";
-    return false;
+    error.clear();
+    const auto fail = [&](DWORD reason) {
+        error = "The file \"" + path + "\" cannot be written: " + ErrorText(reason) + ".";
+        return false;
+    };
+    if (path.empty())
+        return fail(ERROR_INVALID_NAME);
+    // An existing file that others may use is refused, never replaced by a private one: the operator learns
+    // that the secret it held may already be known.
+    FileHandle existing(::CreateFileW(Widen(path).c_str(), READ_CONTROL,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (existing.Valid()) {
+        if (!CheckPrivate(existing.Get(), path, error))
+            return false;
+    } else if (const DWORD reason = ::GetLastError(); reason != ERROR_FILE_NOT_FOUND) {
+        return fail(reason);
+    }
+    if (existing.Valid())
+        existing.Close();
+
+    // Private from its creation: there is no moment in which another user could open the new file.
+    PrivateAccess access;
+    if (!access.Valid())
+        return fail(::GetLastError());
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.lpSecurityDescriptor = access.Descriptor();
+    DWORD reason = 0;
+    return Replace(path, contents, Durability::Flushed, &attributes, reason) || fail(reason);
 }
 
 } // namespace platform

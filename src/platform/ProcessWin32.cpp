@@ -1,4 +1,5 @@
 #include "platform/Process.h"
+#include "platform/ProcessTree.h"
 
 #include "platform/CurrentDirectory.h"
 #include "platform/WideText.h"
@@ -211,7 +212,11 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
     record = {};
     record.pid = static_cast<long>(info.dwProcessId);
     record.startTime = CreationTime(info.hProcess);
-    record.executable = path;
+    // As the system names it, which is what adopting the process after a restart compares against: the
+    // path as given may use other separators or letter case.
+    record.executable = ReadProcessExecutable(record.pid);
+    if (record.executable.empty())
+        record.executable = path;
     record.process = info.hProcess;
     record.job = job;
     error.clear();

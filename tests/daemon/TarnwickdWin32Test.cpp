@@ -161,4 +161,7 @@ TEST_F(TarnwickdTest, ServerAndItsChildEndWithTheSupervisor) {
             EXPECT_NE(daemon.Log().find("shutting down"), std::string::npos) << daemon.Log();
         }
     }
+    // The killed supervisor's hold on its directory went with it: a new one starts there.
+    Tarnwickd again(m_dir, "again.err");
+    EXPECT_TRUE(again.WaitFor(kStarted)) << again.Log();
 }

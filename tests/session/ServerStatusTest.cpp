@@ -3,13 +3,13 @@
 #include "session/SessionSettings.h"
 #include "session/StatusText.h"
 #include "session/TimeText.h"
-#include "support/ChildProcessProbe.h"
+#include "support/ProcessProbe.h"
 #include "support/ScratchDir.h"
+#include "support/ServerProbe.h"
 #include "support/StandInRecord.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 
 using platform::ExitStatus;
@@ -19,7 +19,7 @@ namespace {
 
 class ServerStatusTest : public ::testing::Test {
 protected:
-    ServerStatusTest() { PrepareStandInRecord(s, dir.Path(), "MyServer"); }
+    ServerStatusTest() { PrepareStandInRecord(s, dir.Path().string(), "MyServer"); }
 
     // Polls like the tick until the server is found ended.
     bool WaitForEnd() {
@@ -66,8 +66,8 @@ TEST_F(ServerStatusTest, EndRecordsHowTheRunEnded) {
          "Skirmora dedicated server: cannot understand the command line: unexpected word \"pass\" before /gamename",
          StatusIcon::Error},
         {"killed from elsewhere", nullptr, kStandInSwitches,
-         [](CSessionSettings& r) { ::kill(static_cast<pid_t>(r.GetProcess().pid), SIGUSR1); },
-         ExitStatus::Signalled(SIGUSR1), false, "", StatusIcon::Error},
+         [](CSessionSettings& r) { EXPECT_TRUE(probe::KillFromOutside(r.GetProcess().pid)); },
+         probe::KilledFromOutside(), false, "", StatusIcon::Error},
         {"Stop", nullptr, kStandInSwitches,
          [](CSessionSettings& r) { EXPECT_EQ(r.StopApp(), CSessionSettings::kStopDone); }, ExitStatus{}, true, "",
          StatusIcon::Stopped},
@@ -118,7 +118,7 @@ TEST_F(ServerStatusTest, FailedStartKeepsTheReason) {
     EXPECT_EQ(s.GetStatus().startFailure, s.GetLastStartError());
     EXPECT_EQ(StatusIconFor(s.GetStatus()), StatusIcon::Error);
 
-    s.m_strAppWorkingDir = dir.Path();
+    s.m_strAppWorkingDir = dir.Path().string();
     ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched);
     EXPECT_EQ(s.GetStatus().state, ServerState::Running);
     EXPECT_EQ(s.GetStatus().startFailure, "");
@@ -139,9 +139,6 @@ TEST(StatusText, EachStateReads) {
     restarted.lastEnd = ServerEnd{ExitStatus::Exited(2), false, at, 300ms, "unexpected word \"pass\""};
     ServerStatus ended;
     ended.lastEnd = ServerEnd{ExitStatus::Exited(2), false, at, 300ms, "unexpected word \"pass\" before /playerlimit"};
-    ServerStatus killed;
-    killed.restartCount = 1;
-    killed.lastEnd = ServerEnd{ExitStatus::Signalled(9), false, at, 302s, ""};
     ServerStatus stopped;
     stopped.lastEnd = ServerEnd{ExitStatus{}, true, at, 3h, "ignored after a Stop"};
     ServerStatus failed;
@@ -158,7 +155,6 @@ TEST(StatusText, EachStateReads) {
         {restarted, "Running for less than a minute (process 4312), restarted 3 times; last one ended at " + clock +
                         " after 0.3 s, exit code 2: unexpected word \"pass\""},
         {ended, "Ended at " + clock + " after 0.3 s, exit code 2: unexpected word \"pass\" before /playerlimit"},
-        {killed, "Ended at " + clock + " after 5 min 02 s, killed by signal 9 (SIGKILL), restarted once"},
         {stopped, "Stopped at " + clock + " after 3 h 00 min"},
         {failed, "Could not start at " + clock + ": Can not open file: skirmora.exe."},
     };

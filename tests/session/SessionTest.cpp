@@ -3,14 +3,15 @@
 #include "session/SessionSettings.h"
 #include "session/RunFile.h"
 #include "session/Supervisor.h"
-#include "support/ChildProcessProbe.h"
+#include "support/FileAccess.h"
+#include "support/ProcessProbe.h"
 #include "support/ScratchDir.h"
+#include "support/ServerProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -70,11 +71,10 @@ struct SessionTest : ::testing::Test {
     static std::string Server() { return TARNWICK_STANDIN_SERVER; }
     std::vector<std::string> ServerWords() { return probe::WaitForArgsFile(dir.Path("args.txt")); }
     void ForgetServerWords() { std::filesystem::remove(dir.Path() / "args.txt"); }
-    // Ends a recorded server from outside and waits until it is a zombie nobody has reaped yet.
+    // Ends a recorded server from outside and waits until it has ended; its record has not noticed yet.
     static bool EndServer(const CSessionSettings& r) {
         const long pid = r.GetProcess().pid;
-        return pid != 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0 &&
-               probe::WaitUntil([pid] { return probe::IsOurZombie(pid); });
+        return pid != 0 && probe::KillFromOutside(pid);
     }
     std::string Ini() const { return ReadFile(dir.Path() / "tarnwick.ini"); }
     // Stop, then what a front end's stop timer does until the session is no longer stopping.
@@ -124,7 +124,7 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
     ASSERT_TRUE(EndServer(record1));
     supervisor.Tick();
     EXPECT_EQ(session1.GetState(), SessionState::Stopped);
-    EXPECT_FALSE(probe::ReadProcStat(first).has_value()) << "reaped";
+    EXPECT_TRUE(probe::LeftNothing(first)) << "reaped";
 
     // With it on, the tick starts it again as Start does, saving first.
     session1.Start();
@@ -145,7 +145,7 @@ TEST_F(SessionTest, CompleteSessionThroughAFrontEnd) {
     EXPECT_EQ(record1.GetProcess().pid, third);
     StopAndWait(session1);
     EXPECT_EQ(session1.GetState(), SessionState::Stopped);
-    EXPECT_FALSE(probe::ReadProcStat(third).has_value());
+    EXPECT_TRUE(probe::LeftNothing(third));
     for (const StartResult& r : view1.results)
         EXPECT_EQ(r.outcome, StartOutcome::Started);
     EXPECT_TRUE(view2.results.empty()) << "session 2 has no automatic restart";
@@ -187,7 +187,7 @@ TEST_F(SessionTest, StartOutcomesAreValues) {
             EXPECT_EQ(result.fileName, c.program);
         }
         if (c.outcome == StartOutcome::CannotStart) {
-            EXPECT_EQ(result.reason, "Permission denied");
+            EXPECT_EQ(result.reason, probe::NotAProgramReason());
         }
     }
 }
@@ -257,7 +257,7 @@ TEST_F(SessionTest, EveryTickReapsBothSessions) {
         EXPECT_EQ(session->GetState(), SessionState::Stopped);
         EXPECT_EQ(view->states.back(), SessionState::Stopped);
         EXPECT_FALSE(session->GetRecord()->HasProcess());
-        EXPECT_FALSE(probe::ReadProcStat(pid).has_value()) << "not reaped";
+        EXPECT_TRUE(probe::LeftNothing(pid)) << "not reaped";
         EXPECT_EQ(view->results.size(), 1U) << "started again";
     }
 }
@@ -359,7 +359,7 @@ TEST_F(SessionTest, TickCountsRestartsNotFirstStarts) {
     supervisor.Tick();
     EXPECT_EQ(record1.GetStatus().state, ServerState::Running);
     EXPECT_EQ(record1.GetStatus().restartCount, 1);
-    EXPECT_EQ(record1.GetStatus().lastEnd->status, platform::ExitStatus::Signalled(SIGKILL));
+    EXPECT_EQ(record1.GetStatus().lastEnd->status, probe::KilledFromOutside());
 
     // (Stop would turn automatic restart off; a second end from outside is a second restart.)
     ASSERT_TRUE(EndServer(record1));
@@ -388,9 +388,7 @@ TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
     record1.m_strPassword = "s3cret";
     ASSERT_TRUE(record1.SaveSettings());
     EXPECT_EQ(Ini().find("s3cret"), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(::stat(record1.GetSecretPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(probe::OnlyOwnerMayUse(record1.GetSecretPath()));
 
     CSessionSettings relaunched{1, era1, era2};
     relaunched.LoadSettings();
@@ -401,7 +399,7 @@ TEST_F(SessionTest, PasswordIsKeptPrivatelyAcrossARelaunch) {
     relaunched.SaveSettings();
     EXPECT_EQ(ReadFile(record1.GetSecretPath()), "");
     WriteFile(record1.GetSecretPath(), "[SESSION1]\nPASSWORD=leaked\n");
-    ::chmod(record1.GetSecretPath().c_str(), 0644);
+    ASSERT_TRUE(probe::LetOthersRead(record1.GetSecretPath()));
     relaunched.LoadSettings();
     EXPECT_EQ(relaunched.m_strPassword, "");
     EXPECT_NE(relaunched.GetSecretError().find("may be read or changed by other users"), std::string::npos);
@@ -421,7 +419,7 @@ TEST_F(SessionTest, RunFileRecordsEachRunningServer) {
         const auto entry = ReadRunEntry(run, r->m_nSessionIndex == 1 ? "SESSION1" : "SESSION2");
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->pid, p.pid);
-        EXPECT_EQ(entry->group, p.pid);
+        EXPECT_EQ(entry->group, p.group);
         EXPECT_EQ(entry->startTime, platform::ReadProcessInfo(p.pid)->identity.startTime);
         EXPECT_EQ(entry->executable, std::filesystem::canonical(Server()).string());
     }
@@ -448,7 +446,7 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
         {"the same process, ending by itself", [](RunEntry&) {}, true, Then::EndByItself},
         {"its id used again by a later process", [](RunEntry& e) { e.startTime -= 1; }, false, Then::Stop},
         {"another program", [](RunEntry& e) { e.executable = "/bin/sh"; }, false, Then::Stop},
-        {"an ended server", [](RunEntry& e) { e.pid = probe::EndedProcessId(); }, false, Then::Stop},
+        {"an ended server", [](RunEntry& e) { e.pid = probe::IdOfEndedProcess(); }, false, Then::Stop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,7 +455,7 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
         // A server an earlier Tarnwick started and recorded.
         platform::ProcessRecord earlier;
         std::string error;
-        ASSERT_TRUE(platform::SpawnProcess(Server(), "/gamename old", dir.Path(), earlier, error)) << error;
+        ASSERT_TRUE(platform::SpawnProcess(Server(), "/gamename old", dir.Path().string(), earlier, error)) << error;
         ASSERT_FALSE(ServerWords().empty());
         ForgetServerWords();
         RunEntry entry{earlier.pid, earlier.group, earlier.startTime, earlier.executable, {}};
@@ -483,7 +481,7 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
             EXPECT_NE(relaunched.GetProcess().pid, earlier.pid) << "a server of its own";
             StopAndWait(session);
             // (Being this test's child, the earlier server may have gone with that Stop as a stray of ours.)
-            if (probe::IsAlive(earlier.pid))
+            if (probe::Runs(earlier.pid))
                 platform::TerminateProcessTree(earlier);
         } else {
             EXPECT_EQ(relaunched.GetStatus().pid, earlier.pid);
@@ -496,19 +494,18 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
                 EXPECT_FALSE(relaunched.HasProcess());
                 EXPECT_FALSE(ReadRunEntry(relaunched.GetRunPath(), "SESSION1").has_value());
             } else {
-                ASSERT_EQ(::kill(static_cast<pid_t>(earlier.pid), SIGKILL), 0);
-                ASSERT_TRUE(probe::WaitUntil([&] { return !probe::IsAlive(earlier.pid); }));
+                ASSERT_TRUE(probe::KillFromOutside(earlier.pid));
                 relaunchedSupervisor.Tick();
                 ASSERT_TRUE(relaunched.GetStatus().lastEnd.has_value());
-                EXPECT_EQ(relaunched.GetStatus().lastEnd->status, platform::ExitStatus{}) << "not ours to know";
+                EXPECT_EQ(relaunched.GetStatus().lastEnd->status, probe::KilledFromOutsideAsAdopterSees());
                 EXPECT_FALSE(relaunched.GetStatus().lastEnd->byStop);
                 EXPECT_EQ(relaunched.GetStatus().restartCount, 1);
                 EXPECT_FALSE(ServerWords().empty()) << "restarted";
                 StopAndWait(session);
             }
         }
-        EXPECT_FALSE(probe::IsAlive(earlier.pid));
+        EXPECT_FALSE(probe::Runs(earlier.pid));
         // It was this test's child all along: reaped here, as an earlier Tarnwick's server would be by init.
-        ::waitpid(static_cast<pid_t>(earlier.pid), nullptr, WNOHANG);
+        probe::Reap(earlier.pid);
     }
 }
