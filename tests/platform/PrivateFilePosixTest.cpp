@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/PrivateFileRefusal.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +58,7 @@ TEST(PrivateFile, OneOthersMayUseIsNeitherReadNorWritten) {
         std::snprintf(octal, sizeof octal, "%04o", mode);
         const std::string expected = "The file \"" + path + "\" may be read or changed by other users (permissions " +
                                      octal + "), so it is not used. Allow its owner alone to use it (chmod 600).";
-        std::string contents = "stale";
-        std::string error;
-        EXPECT_EQ(platform::ReadPrivateFileContents(path, contents, 4096, error), platform::ReadStatus::Failed);
-        EXPECT_EQ(contents, "");
-        EXPECT_EQ(error, expected);
-
-        EXPECT_FALSE(platform::ReplacePrivateFileContents(path, "PASSWORD=new\n", error));
-        EXPECT_EQ(error, expected);
-        EXPECT_EQ(ReadFile(path), "PASSWORD=s3cret\n");
+        ExpectRefused(path, "PASSWORD=s3cret\n", expected);
         EXPECT_EQ(ModeOf(path), mode);
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/PrivateFileRefusal.h"
 #include "support/ScratchDir.h"
 #include "support/WindowsFileAccess.h"
 
@@ -52,12 +53,6 @@ TEST(PrivateFile, AnAccessListThatLetsOthersInIsRefused) {
         const std::string expected = "The file \"" + path +
                                      "\" may be read or changed by other users (access granted to Everyone), so it "
                                      "is not used. Allow its owner alone to use it (the file's Security properties).";
-        std::string contents = "stale";
-        EXPECT_EQ(platform::ReadPrivateFileContents(path, contents, 4096, error), platform::ReadStatus::Failed);
-        EXPECT_EQ(contents, "");
-        EXPECT_EQ(error, expected);
-        EXPECT_FALSE(platform::ReplacePrivateFileContents(path, "PASSWORD=new\n", error));
-        EXPECT_EQ(error, expected);
-        EXPECT_EQ(ReadFile(path), "PASSWORD=s3cret\n");
+        ExpectRefused(path, "PASSWORD=s3cret\n", expected);
     }
 }
