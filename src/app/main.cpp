@@ -35,21 +35,7 @@ constexpr const char* kHelp =
 
 // --help and --version answer before the window system is touched, so they work without a display.
 std::optional<int> AnswerOptions(const std::vector<std::string>& args) {
-    const ProgramOptions options = ParseProgramOptions(args, false, true);
-    switch (options.action) {
-    case ProgramOptions::Action::Help:
-        std::fputs(kHelp, stdout);
-        return 0;
-    case ProgramOptions::Action::Version:
-        std::printf("%s %s\n", kProgram, TARNWICK_VERSION);
-        return 0;
-    case ProgramOptions::Action::Error:
-        std::fputs(UsageErrorText(kProgram, options.error).c_str(), stderr);
-        return ProgramOptions::kUsageExitCode;
-    case ProgramOptions::Action::Run:
-        break;
-    }
-    return std::nullopt;
+    return AnswerProgramOptions(ParseProgramOptions(args, false, true), kProgram, kHelp, TARNWICK_VERSION);
 }
 
 std::string Environment(const char* name) {

@@ -1,5 +1,7 @@
 #include "cli/ProgramOptions.h"
 
+#include <cstdio>
+
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory, bool acceptsUserDir) {
     ProgramOptions options;
     auto fail = [&options](std::string error) {
@@ -42,4 +44,22 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
 
 std::string UsageErrorText(const std::string& program, const std::string& error) {
     return program + ": " + error + "\nTry '" + program + " --help' for more information.\n";
+}
+
+std::optional<int> AnswerProgramOptions(const ProgramOptions& options, const char* program, const char* help,
+                                        const char* version) {
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(help, stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::printf("%s %s\n", program, version);
+        return 0;
+    case ProgramOptions::Action::Error:
+        std::fputs(UsageErrorText(program, options.error).c_str(), stderr);
+        return ProgramOptions::kUsageExitCode;
+    case ProgramOptions::Action::Run:
+        break;
+    }
+    return std::nullopt;
 }

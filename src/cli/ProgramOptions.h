@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
 
 // "<program>: <error>" and a pointer to --help, two lines, for standard error.
 std::string UsageErrorText(const std::string& program, const std::string& error);
+
+// What --help, --version or a wrong command line answer: the help text or "<program> <version>" on standard
+// output, or the usage error on standard error, and the exit code. Nothing when the program is to run.
+std::optional<int> AnswerProgramOptions(const ProgramOptions& options, const char* program, const char* help,
+                                        const char* version);

@@ -39,19 +39,8 @@ constexpr const char* kHelp =
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ProgramOptions options = ParseProgramOptions(args, true);
-    switch (options.action) {
-    case ProgramOptions::Action::Help:
-        std::fputs(kHelp, stdout);
-        return 0;
-    case ProgramOptions::Action::Version:
-        std::printf("%s %s\n", kProgram, TARNWICK_VERSION);
-        return 0;
-    case ProgramOptions::Action::Error:
-        std::fputs(UsageErrorText(kProgram, options.error).c_str(), stderr);
-        return ProgramOptions::kUsageExitCode;
-    case ProgramOptions::Action::Run:
-        break;
-    }
+    if (const auto exitCode = AnswerProgramOptions(options, kProgram, kHelp, TARNWICK_VERSION))
+        return *exitCode;
 
     platform::IgnoreBrokenPipe();
     std::string error;

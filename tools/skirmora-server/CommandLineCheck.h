@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in server's reading of its command line, shared by the Linux and Windows programs.
+// The stand-in server's reading of its command line and knobs, shared by the Linux and Windows programs.
 
 #include <charconv>
 #include <map>
@@ -109,6 +109,23 @@ inline std::string Describe(const ParsedLine& parsed) {
     for (std::size_t i = 0; i < parsed.rotation.size(); i += 3)
         line += (i == 0 ? ": " : ", ") + parsed.rotation[i];
     return line;
+}
+
+// SKIRMORA_EXIT_AFTER_MS's "<ms>:<code>", with the highest exit code the system can pass on.
+struct ExitAfter {
+    long long ms = 0;
+    int code = 0;
+};
+
+inline std::optional<ExitAfter> ParseExitAfter(const std::string& text, long long maxCode) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const auto ms = ParseNumber(text.substr(0, colon));
+    const auto code = ParseNumber(text.substr(colon + 1));
+    if (!ms || !code || *ms < 0 || *code < 0 || *code > maxCode)
+        return std::nullopt;
+    return ExitAfter{*ms, static_cast<int>(*code)};
 }
 
 } // namespace standin

@@ -42,22 +42,6 @@ bool WriteArgsFile(const std::string& path, const std::vector<std::string>& rece
     return WriteFileWhole(path, text);
 }
 
-struct ExitAfter {
-    long long ms = 0;
-    int code = 0;
-};
-
-std::optional<ExitAfter> ParseExitAfter(const std::string& text) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    const auto ms = ParseNumber(text.substr(0, colon));
-    const auto code = ParseNumber(text.substr(colon + 1));
-    if (!ms || !code || *ms < 0 || *code < 0 || *code > 0x7fffffff)
-        return std::nullopt;
-    return ExitAfter{*ms, static_cast<int>(*code)};
-}
-
 // Full-speed output, to show that a busy or absent reader never holds the server up.
 bool WriteFiller(long long bytes) {
     std::string chunk;
@@ -91,7 +75,7 @@ int main(int argc, char** argv) {
 
     std::optional<ExitAfter> exitAfter;
     if (const auto text = EnvironmentValue("SKIRMORA_EXIT_AFTER_MS")) {
-        exitAfter = ParseExitAfter(*text);
+        exitAfter = ParseExitAfter(*text, 0x7fffffff);
         if (!exitAfter) {
             std::fprintf(stderr, "Skirmora dedicated server: SKIRMORA_EXIT_AFTER_MS must be <ms>:<code>\n");
             return 2;

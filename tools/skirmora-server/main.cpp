@@ -72,22 +72,6 @@ bool WriteArgsFile(const std::string& path, int argc, char** argv) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-struct ExitAfter {
-    long long ms = 0;
-    int code = 0;
-};
-
-std::optional<ExitAfter> ParseExitAfter(const std::string& text) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    const auto ms = ParseNumber(text.substr(0, colon));
-    const auto code = ParseNumber(text.substr(colon + 1));
-    if (!ms || !code || *ms < 0 || *code < 0 || *code > 255)
-        return std::nullopt;
-    return ExitAfter{*ms, static_cast<int>(*code)};
-}
-
 enum class ChildKind { None, IgnoringTerm, InGroup, NewSession, Daemon };
 
 // Everything the environment can ask of the stand-in, checked before anything runs.
@@ -114,7 +98,7 @@ std::string ReadKnobs(Knobs& knobs) {
     knobs.exitNote = Env("SKIRMORA_EXIT_NOTE");
     knobs.stdinFile = Env("SKIRMORA_STDIN_FILE");
     if (const std::string text = Env("SKIRMORA_EXIT_AFTER_MS"); !text.empty()) {
-        knobs.exitAfter = ParseExitAfter(text);
+        knobs.exitAfter = ParseExitAfter(text, 255);
         if (!knobs.exitAfter)
             return "SKIRMORA_EXIT_AFTER_MS must be <ms>:<code>";
     }
