@@ -168,20 +168,30 @@ TEST(ProcessTree, OrphansOfOursAreReapedOrKilled) {
     EXPECT_TRUE(probe::IsOurZombie(server.record.pid));
 }
 
+namespace {
+
+// A server left running by an earlier Tarnwick, as its record names it: a daemonised helper of a stand-in
+// that has exited, so the helper is no child of ours.
+void RecordOrphan(StandIn& launcher, long& daemon, ProcessRecord& record) {
+    launcher.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
+    ASSERT_TRUE(launcher.Start());
+    daemon = launcher.Helpers().front();
+    const auto info = platform::ReadProcessInfo(daemon);
+    ASSERT_TRUE(info);
+    record.pid = daemon;
+    record.group = info->group;
+    record.startTime = info->identity.startTime;
+    record.executable = platform::ReadProcessExecutable(daemon);
+}
+
+} // namespace
+
 // A server left by an earlier Tarnwick: not our child, so it is watched and stopped without waitpid.
 TEST(ProcessAdoption, OnlyTheRecordedProcessIsAdoptedAndItCanBeWatchedAndStopped) {
     StandIn launcher;
-    launcher.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
-    ASSERT_TRUE(launcher.Start());
-    const long daemon = launcher.Helpers().front();
-    const auto info = platform::ReadProcessInfo(daemon);
-    ASSERT_TRUE(info);
-
+    long daemon = 0;
     ProcessRecord recorded;
-    recorded.pid = daemon;
-    recorded.group = info->group;
-    recorded.startTime = info->identity.startTime;
-    recorded.executable = platform::ReadProcessExecutable(daemon);
+    ASSERT_NO_FATAL_FAILURE(RecordOrphan(launcher, daemon, recorded));
     ASSERT_EQ(recorded.group, daemon);
 
     const struct {
@@ -210,16 +220,9 @@ TEST(ProcessAdoption, OnlyTheRecordedProcessIsAdoptedAndItCanBeWatchedAndStopped
 
 TEST(ProcessAdoption, AnAdoptedServerThatEndsIsSeenToEnd) {
     StandIn launcher;
-    launcher.Helper("daemon").Knob("SKIRMORA_EXIT_AFTER_MS", "0:0");
-    ASSERT_TRUE(launcher.Start());
-    const long daemon = launcher.Helpers().front();
-    const auto info = platform::ReadProcessInfo(daemon);
-    ASSERT_TRUE(info);
+    long daemon = 0;
     ProcessRecord adopted;
-    adopted.pid = daemon;
-    adopted.group = info->group;
-    adopted.startTime = info->identity.startTime;
-    adopted.executable = platform::ReadProcessExecutable(daemon);
+    ASSERT_NO_FATAL_FAILURE(RecordOrphan(launcher, daemon, adopted));
     ASSERT_TRUE(platform::AdoptProcess(adopted));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(daemon), SIGKILL), 0);
