@@ -1,34 +1,12 @@
 // The least a Qt dialog with three empty tabs costs to start: it quits once its window has been painted,
 // as Tarnwick does with TARNWICK_EXIT_AFTER_PAINT=1.
 
+#include "QuitAfterFirstPaint.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-class QuitAfterFirstPaint final : public QObject {
-public:
-    explicit QuitAfterFirstPaint(QDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_dialog && event->type() == QEvent::Paint && !m_bFired) {
-            m_bFired = true;
-            QTimer::singleShot(0, &m_dialog, &QDialog::accept);
-        }
-        return false;
-    }
-
-private:
-    QDialog& m_dialog;
-    bool m_bFired = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 //   same_controls_dialog --dump     print the window's controls (bench/WidgetDump.h) and quit
 
 #include "res/EmbeddedImage.h" // the artwork's pixels only
+#include "QuitAfterFirstPaint.h"
 #include "WidgetDump.h"
 
 #include <QApplication>
@@ -45,24 +46,6 @@ QImage ToImage(const EmbeddedImage& image) {
     return QImage(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height, image.width * 4,
                   image.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
 }
-
-class QuitAfterFirstPaint final : public QObject {
-public:
-    explicit QuitAfterFirstPaint(QDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_dialog && event->type() == QEvent::Paint && !m_bFired) {
-            m_bFired = true;
-            QTimer::singleShot(0, &m_dialog, &QDialog::accept);
-        }
-        return false;
-    }
-
-private:
-    QDialog& m_dialog;
-    bool m_bFired = false;
-};
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
