@@ -18,8 +18,8 @@ esac
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 if [ "$mode" = test ]; then
     # Xvfb and xprop: the captions as a real X11 window manager sees them; dpkg-dev and file: cpack's
-    # dependency search for the .deb; clang: the fuzz targets.
-    packages+=(libgtest-dev libgmock-dev xvfb x11-utils dpkg-dev file clang)
+    # dependency search for the .deb; lintian: the packages' check; clang: the fuzz targets.
+    packages+=(libgtest-dev libgmock-dev xvfb x11-utils dpkg-dev file lintian clang)
 fi
 # The Windows stage cross-builds with MinGW-w64 (the posix threading variant has std::thread), builds
 # GoogleTest from Debian's sources and runs the tests under Wine.

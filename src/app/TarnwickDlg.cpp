@@ -141,7 +141,8 @@ void CTarnwickDlg::showEvent(QShowEvent* event) {
 QMenu* CTarnwickDlg::CreateSystemMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("systemMenu"));
-    if (const QString about = LoadResourceString(IDS_ABOUTBOX); !about.isEmpty())
+    // A context menu is opened by the mouse: the item reads as its name, without the string's mnemonic.
+    if (const QString about = LoadResourceString(IDS_ABOUTBOX).remove(QLatin1Char('&')); !about.isEmpty())
         menu->addAction(about, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
     return menu;
 }

@@ -11,7 +11,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
             options.action = ProgramOptions::Action::Help;
             return options; // whatever else was given, help is what was asked for
         }
@@ -21,6 +21,18 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
         }
         if (acceptsUserDir && arg == "--user-dir") {
             options.userDir = true;
+            continue;
+        }
+        if (acceptsDirectory && (arg == "--set-password" || arg.compare(0, 15, "--set-password=") == 0)) {
+            std::string session;
+            if (arg.size() > 14)
+                session = arg.substr(15);
+            else if (i + 1 < args.size())
+                session = args[++i];
+            if (session != "1" && session != "2")
+                return fail("option '--set-password' needs a session, 1 or 2");
+            options.action = ProgramOptions::Action::SetPassword;
+            options.passwordSession = session[0] - '0';
             continue;
         }
         if (acceptsDirectory && (arg == "-C" || arg == "--directory")) {
@@ -59,6 +71,7 @@ std::optional<int> AnswerProgramOptions(const ProgramOptions& options, const cha
         std::fputs(UsageErrorText(program, options.error).c_str(), stderr);
         return ProgramOptions::kUsageExitCode;
     case ProgramOptions::Action::Run:
+    case ProgramOptions::Action::SetPassword:
         break;
     }
     return std::nullopt;

@@ -4,20 +4,22 @@
 #include <string>
 #include <vector>
 
-// The command line both executables share: --help, --version, and, for the supervisor, -C DIR.
+// The command line both executables share: --help (also /?, as Windows programs take it), --version, and, for
+// the supervisor, -C DIR and --set-password N.
 struct ProgramOptions {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, SetPassword, Error };
     Action action = Action::Run;
-    std::string directory; // -C DIR; empty for the current directory
-    bool userDir = false;  // --user-dir (the window): work in the user's data directory
-    std::string error;     // what was wrong, for Action::Error
+    std::string directory;   // -C DIR; empty for the current directory
+    int passwordSession = 0; // --set-password N: the session, 1 or 2
+    bool userDir = false;    // --user-dir (the window): work in the user's data directory
+    std::string error;       // what was wrong, for Action::Error
 
     // The exit code of a command line that was wrong: the usual one for a usage error.
     static constexpr int kUsageExitCode = 2;
 };
 
-// `args` without the program name. `acceptsDirectory` allows -C DIR (also -CDIR and --directory=DIR),
-// `acceptsUserDir` allows --user-dir.
+// `args` without the program name. `acceptsDirectory` allows the supervisor's -C DIR (also -CDIR and
+// --directory=DIR) and --set-password N (also --set-password=N); `acceptsUserDir` allows --user-dir.
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory,
                                    bool acceptsUserDir = false);
 

@@ -1,14 +1,19 @@
 // tarnwickd: supervises the servers of tarnwick.ini without a display, as a service or from a terminal.
 
 #include "cli/ProgramOptions.h"
+#include "cli/SupervisorHelp.h"
 #include "daemon/Daemon.h"
 #include "daemon/EventLog.h"
+#include "maps/MapCatalog.h"
 #include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectoryLock.h"
+#include "platform/Process.h"
 #include "platform/ProcessTree.h"
 #include "platform/StandardError.h"
+#include "platform/Terminal.h"
 #include "platform/TerminationSignals.h"
+#include "session/SessionSettings.h"
 
 #include <cstdio>
 #include <iostream>
@@ -19,27 +24,43 @@ namespace {
 
 constexpr const char* kProgram = "tarnwickd";
 
-constexpr const char* kHelp =
-    "Usage: tarnwickd [-C DIR]\n"
-    "Supervises the Skirmora dedicated servers set up in tarnwick.ini, without a display.\n"
-    "\n"
-    "Every session whose AUTO_RESTART is 1 is started at once and started again whenever a check finds\n"
-    "its server ended; a session with 0 is left alone. Settings are read, never written: set them up\n"
-    "with the Tarnwick window, or edit tarnwick.ini. Each server's output goes to tarnwick-session1.log\n"
-    "or tarnwick-session2.log; every start, end and failure is logged to standard error.\n"
-    "\n"
-    "  -C DIR, --directory=DIR  work in DIR (default: the current directory)\n"
-    "  -h, --help               show this help and exit\n"
-    "      --version            show the version and exit\n"
-    "\n"
-    "Signals: SIGTERM or SIGINT ends both servers and exits; SIGHUP re-reads tarnwick.ini.\n";
+// --set-password N: the password goes where Start in the window puts it, through the same writer (readable
+// by its owner alone on both systems). The directory's lock is not taken, so a running supervisor does not
+// stand in the way; it reads the file again at its next reload or start.
+int SetPassword(int session) {
+    std::string password;
+    if (!platform::ReadLineWithoutEcho("Password for session " + std::to_string(session) + ": ", password)) {
+        std::fprintf(stderr, "%s: no password was given; nothing changed\n", kProgram);
+        return 1;
+    }
+    // The server would take a blank as the end of the password, as Start in the window refuses it.
+    if (platform::HoldsBlank(password)) {
+        std::fprintf(stderr, "%s: a password cannot hold blanks (spaces or tabs); nothing changed\n", kProgram);
+        return 1;
+    }
+    MapCatalog era1{MapEra::Era1};
+    MapCatalog era2{MapEra::Era2};
+    CSessionSettings record(session, era1, era2);
+    if (!record.StorePassword(password)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, record.GetSecretError().c_str());
+        return 1;
+    }
+    const std::string path = record.GetSecretPath();
+    if (password.empty())
+        std::printf("Removed session %d's password from %s.\n", session, path.c_str());
+    else
+        std::printf("Set session %d's password in %s.\n", session, path.c_str());
+    std::printf("A running tarnwickd reads it when it reloads (SIGHUP) or starts again; a server that runs keeps\n"
+                "its password until its next start.\n");
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const ProgramOptions options = ParseProgramOptions(args, true);
-    if (const auto exitCode = AnswerProgramOptions(options, kProgram, kHelp, TARNWICK_VERSION))
+    if (const auto exitCode = AnswerProgramOptions(options, kProgram, SupervisorHelpText(), TARNWICK_VERSION))
         return *exitCode;
 
     platform::IgnoreBrokenPipe();
@@ -48,6 +69,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: cannot work in %s: %s\n", kProgram, options.directory.c_str(), error.c_str());
         return 1;
     }
+    if (options.action == ProgramOptions::Action::SetPassword)
+        return SetPassword(options.passwordSession);
     // The window takes the same lock: one supervisor per directory, never two starting the same servers.
     platform::DirectoryLock lock;
     long holder = 0;

@@ -38,3 +38,16 @@ convert "$tmp/band.png" \
     -font DejaVu-Sans -pointsize 13 -fill '#cfe3ee' -annotate +86+63 'Dedicated server management for Skirmora' \
     -fill "$accent" -draw 'rectangle 86,48 250,49' \
     -type TrueColor -depth 8 -strip banner.png
+
+# The Windows programs' icon: the three PNGs as they are, in one .ico (Windows reads PNG entries since Vista).
+python3 - tarnwick-16.png tarnwick-32.png tarnwick-48.png windows/tarnwick.ico <<'PY'
+import struct, sys
+pngs = [open(name, 'rb').read() for name in sys.argv[1:-1]]
+out = struct.pack('<HHH', 0, 1, len(pngs))
+offset = 6 + 16 * len(pngs)
+for data in pngs:
+    width, height = struct.unpack('>II', data[16:24])
+    out += struct.pack('<BBBBHHII', width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+    offset += len(data)
+open(sys.argv[-1], 'wb').write(out + b''.join(pngs))
+PY

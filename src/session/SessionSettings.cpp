@@ -152,6 +152,13 @@ void CSessionSettings::SavePassword() {
     platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError);
 }
 
+bool CSessionSettings::StorePassword(const std::string& password) {
+    m_strPassword = password;
+    m_strSecretError.clear();
+    SavePassword();
+    return m_strSecretError.empty();
+}
+
 bool CSessionSettings::SaveAutoRestart() {
     return platform::WriteProfileValue(GetIniPath(), GetSectionName(), "AUTO_RESTART", std::to_string(m_nAutoRestart));
 }

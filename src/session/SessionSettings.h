@@ -65,6 +65,9 @@ public:
     // may read is neither read nor written, and GetSecretError says why.
     std::string GetSecretPath() const;
     const std::string& GetSecretError() const { return m_strSecretError; }
+    // Sets the password and writes it to the secret file as Start does (an empty one removes the session's
+    // entry), touching nothing else; false when it could not be written, with GetSecretError saying why.
+    bool StorePassword(const std::string& password);
     // <app name>.run beside the INI file records the running server (see RunFile.h), written at every launch
     // and cleared once the server is found ended or stopped, also where the settings are only read.
     std::string GetRunPath() const;

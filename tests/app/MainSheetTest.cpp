@@ -183,7 +183,7 @@ TEST(MainSheet, WindowMenuOffersTheAboutBox) {
     CTarnwickDlg& dlg = f.Show();
     std::unique_ptr<QMenu> menu(dlg.CreateSystemMenu(&dlg));
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().front()->text(), "&About Tarnwick...");
+    EXPECT_EQ(menu->actions().front()->text(), "About Tarnwick...");
 
     bool seen = false;
     WhenModal([](QWidget* w) { return w->objectName() == "aboutBox"; },

@@ -26,6 +26,13 @@ TEST(ProgramOptions, ReadsTheCommandLine) {
         {{"-C", "x"}, false, Action::Error, "", "unknown option '-C'"},
         {{"-"}, true, Action::Error, "", "unknown option '-'"},
         {{"stray"}, true, Action::Error, "", "unexpected argument 'stray'"},
+        {{"/?"}, false, Action::Help, "", ""},
+        {{"--set-password", "2", "-C", "x"}, true, Action::SetPassword, "x", ""},
+        {{"--set-password=1"}, true, Action::SetPassword, "", ""},
+        {{"--set-password"}, true, Action::Error, "", "option '--set-password' needs a session, 1 or 2"},
+        {{"--set-password", "0"}, true, Action::Error, "", "option '--set-password' needs a session, 1 or 2"},
+        {{"--set-password=12"}, true, Action::Error, "", "option '--set-password' needs a session, 1 or 2"},
+        {{"--set-password", "1"}, false, Action::Error, "", "unknown option '--set-password'"},
     };
     for (const auto& c : cases) {
         const ProgramOptions o = ParseProgramOptions(c.args, c.acceptsDirectory);
@@ -34,6 +41,8 @@ TEST(ProgramOptions, ReadsTheCommandLine) {
         EXPECT_EQ(o.directory, c.directory) << where;
         EXPECT_EQ(o.error, c.error) << where;
     }
+    EXPECT_EQ(ParseProgramOptions({"--set-password", "2"}, true).passwordSession, 2);
+    EXPECT_EQ(ParseProgramOptions({"--set-password=1"}, true).passwordSession, 1);
     // The window alone takes --user-dir.
     EXPECT_TRUE(ParseProgramOptions({"--user-dir"}, false, true).userDir);
     EXPECT_EQ(ParseProgramOptions({"--user-dir"}, false, true).action, Action::Run);

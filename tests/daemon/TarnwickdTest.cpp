@@ -10,10 +10,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <regex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -22,10 +25,11 @@ namespace {
 const std::string kServer = TARNWICK_STANDIN_SERVER;
 const std::string kSwitches = "/win /norender /autonet dedicated /resolution 320 240 /nosound";
 
-// tarnwickd started with `args` in `dir`, its standard output and error each going to a file there.
+// tarnwickd started with `args` in `dir`, its standard output and error each going to a file there, and its
+// standard input from the file `input` when one is named.
 class Tarnwickd final {
 public:
-    Tarnwickd(const ScratchDir& dir, const std::vector<std::string>& args)
+    Tarnwickd(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "")
         : m_out(dir.Path("tarnwickd.out")), m_err(dir.Path("tarnwickd.err")) {
         std::vector<std::string> words{TARNWICKD_BINARY};
         words.insert(words.end(), args.begin(), args.end());
@@ -36,6 +40,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+        if (!input.empty())
+            posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
@@ -281,6 +287,7 @@ TEST_F(TarnwickdTest, CommandLine) {
         std::string err;
     } cases[] = {
         {{"--help"}, 0, "Usage: tarnwickd [-C DIR]", ""},
+        {{"/?"}, 0, "Usage: tarnwickd [-C DIR]", ""},
         {{"--version"}, 0, "tarnwickd ", ""},
         {{"--bogus"}, 2, "", "tarnwickd: unknown option '--bogus'\nTry 'tarnwickd --help' for more information.\n"},
         {{"-C", dir.Path("nowhere")}, 1, "", "tarnwickd: cannot work in " + dir.Path("nowhere")},
@@ -291,6 +298,123 @@ TEST_F(TarnwickdTest, CommandLine) {
         EXPECT_EQ(run.Out().rfind(c.out, 0), 0u) << run.Out();
         EXPECT_EQ(run.Log().rfind(c.err, 0), 0u) << run.Log();
     }
+    // The help speaks of this system's signals and points to the manual pages.
+    Tarnwickd help(dir, {"--help"});
+    ASSERT_EQ(help.WaitForExit(), 0);
+    for (const char* text : {"SIGHUP re-reads tarnwick.ini", "SIGTERM", "--set-password N", "tarnwickd(8)"})
+        EXPECT_NE(help.Out().find(text), std::string::npos) << text;
+    EXPECT_EQ(help.Out().find("Ctrl+Break"), std::string::npos);
+}
+
+// --set-password as a host without a display uses it: the password from standard input, into tarnwick.secret for
+// that session alone, readable by its owner alone, and taken by the next supervisor onto the server's command line.
+TEST_F(TarnwickdTest, SetPasswordWritesTheSecretFileTheSupervisorUses) {
+    const std::string input = dir.Path("input.txt");
+    const std::string secret = dir.Path("tarnwick.secret");
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string err;
+        std::string secret; // the file afterwards
+    } steps[] = {
+        {{"--set-password", "2"}, "other\n", 0, "", "[SESSION2]\nPASSWORD=other\n"},
+        {{"--set-password=1"}, "s3cret\r\n", 0, "", "[SESSION1]\nPASSWORD=s3cret\n[SESSION2]\nPASSWORD=other\n"},
+        // Refused: nothing changes.
+        {{"--set-password", "2"}, "two words\n", 1, "tarnwickd: a password cannot hold blanks", ""},
+        {{"--set-password", "2"}, "", 1, "tarnwickd: no password was given", ""},
+        {{"--set-password", "3"}, "x\n", 2, "tarnwickd: option '--set-password' needs a session, 1 or 2", ""},
+        {{"--set-password"}, "x\n", 2, "tarnwickd: option '--set-password' needs a session, 1 or 2", ""},
+        // An empty line removes that session's password, as an emptied box does.
+        {{"--set-password", "2", "-C", dir.Path()}, "\n", 0, "", "[SESSION1]\nPASSWORD=s3cret\n"},
+    };
+    std::string expected;
+    for (const auto& step : steps) {
+        WriteFile(input, step.input);
+        Tarnwickd run(dir, step.args, input);
+        EXPECT_EQ(run.WaitForExit(), step.exitCode) << step.input;
+        EXPECT_EQ(run.Log().rfind(step.err, 0), 0u) << run.Log();
+        if (!step.secret.empty())
+            expected = step.secret;
+        EXPECT_EQ(ReadFile(secret), expected) << step.input;
+        struct stat st {};
+        ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(run.Out().find("s3cret"), std::string::npos);
+    }
+
+    probe::ScopedEnv argsFile{"SKIRMORA_ARGS_FILE", dir.Path("args.txt")};
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    Tarnwickd daemon(dir, {});
+    const std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+    const auto at = std::find(words.begin(), words.end(), "/password");
+    ASSERT_NE(at, words.end()) << daemon.Log();
+    ASSERT_NE(at + 1, words.end());
+    EXPECT_EQ(*(at + 1), "s3cret");
+
+    // A file others may read is neither used nor written over.
+    ::chmod(secret.c_str(), 0644);
+    WriteFile(input, "new\n");
+    Tarnwickd refused(dir, {"--set-password", "1"}, input);
+    EXPECT_EQ(refused.WaitForExit(), 1);
+    EXPECT_NE(refused.Log().find("may be read or changed by other users"), std::string::npos) << refused.Log();
+    EXPECT_EQ(ReadFile(secret), expected);
+}
+
+// On a terminal the password is asked for and not shown as it is typed, and the terminal echoes again afterwards.
+TEST_F(TarnwickdTest, SetPasswordOnATerminalDoesNotShowIt) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    std::vector<std::string> words{TARNWICKD_BINARY, "--set-password", "1"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    std::string shown;
+    auto readUntil = [&](const std::string& text) {
+        return probe::WaitUntil(
+            [&] {
+                char buffer[256];
+                pollfd p{master, POLLIN, 0};
+                while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0) {
+                    const ssize_t n = ::read(master, buffer, sizeof buffer);
+                    if (n <= 0)
+                        break;
+                    shown.append(buffer, static_cast<std::size_t>(n));
+                }
+                return shown.find(text) != std::string::npos;
+            },
+            std::chrono::seconds(30));
+    };
+    ASSERT_TRUE(readUntil("Password for session 1: ")) << shown;
+    ASSERT_EQ(::write(master, "hidden1\n", 8), 8);
+    EXPECT_TRUE(readUntil("Set session 1's password")) << shown;
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(shown.find("hidden1"), std::string::npos) << shown;
+    termios after{};
+    const int slave = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    ::close(slave);
+    ::close(master);
+    EXPECT_EQ(ReadFile(dir.Path("tarnwick.secret")), "[SESSION1]\nPASSWORD=hidden1\n");
 }
 
 TEST(Tarnwickd, LinksNoQt) {

@@ -1,6 +1,7 @@
 // tarnwickd.exe as a Windows host runs it: a real process in a directory whose name is not ASCII, supervising the
 // Windows stand-in server, ended from the console or killed outright.
 
+#include "platform/AtomicFile.h"
 #include "platform/WideText.h"
 #include "support/ProcessProbe.h"
 #include "support/ScratchDir.h"
@@ -21,21 +22,27 @@ std::string Utf8(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// tarnwickd.exe started in `dir` on a console of its own, as in a terminal window, its standard error going to the
-// file `logName` there.
+// tarnwickd.exe started in `dir` on a console of its own, as in a terminal window, with `args` after its name,
+// its standard output and error going to the file `logName` there and its standard input from the file `input`
+// when one is named.
 class Tarnwickd final {
 public:
-    Tarnwickd(const std::filesystem::path& dir, const std::string& logName) : m_err(dir / logName) {
+    Tarnwickd(const std::filesystem::path& dir, const std::string& logName, const std::wstring& args = L"",
+              const std::filesystem::path& input = {})
+        : m_err(dir / logName) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         const HANDLE err = ::CreateFileW(m_err.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE in = input.empty() ? INVALID_HANDLE_VALUE
+                                        : ::CreateFileW(input.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                        &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdInput = in != INVALID_HANDLE_VALUE ? in : ::GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = err;
         startup.hStdError = err;
-        std::wstring commandLine = L"\"" + platform::Widen(TARNWICKD_BINARY) + L"\"";
+        std::wstring commandLine = L"\"" + platform::Widen(TARNWICKD_BINARY) + L"\"" + args;
         PROCESS_INFORMATION info{};
         if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
                              dir.wstring().c_str(), &startup, &info)) {
@@ -45,6 +52,8 @@ public:
         }
         if (err != INVALID_HANDLE_VALUE)
             ::CloseHandle(err);
+        if (in != INVALID_HANDLE_VALUE)
+            ::CloseHandle(in);
     }
     ~Tarnwickd() {
         if (m_process != nullptr) {
@@ -164,4 +173,38 @@ TEST_F(TarnwickdTest, ServerAndItsChildEndWithTheSupervisor) {
     // The killed supervisor's hold on its directory went with it: a new one starts there.
     Tarnwickd again(m_dir, "again.err");
     EXPECT_TRUE(again.WaitFor(kStarted)) << again.Log();
+}
+
+// --set-password writes tarnwick.secret through the writer the window uses, with an access list for the user
+// alone: the reader that refuses a file others may read takes it. A password with a blank changes nothing.
+TEST_F(TarnwickdTest, SetPasswordWritesASecretFileForTheUserAlone) {
+    const std::filesystem::path input = m_dir / "input.txt";
+    const std::filesystem::path secret = m_dir / "tarnwick.secret";
+    WriteFile(input, "s3cret\r\n");
+    Tarnwickd set(m_dir, "set.err", L" --set-password 1", input);
+    EXPECT_EQ(set.WaitForExit(), 0) << set.Log();
+    std::string text;
+    std::string error;
+    EXPECT_EQ(platform::ReadPrivateFileContents(Utf8(secret), text, 4096, error), platform::ReadStatus::Ok) << error;
+    EXPECT_NE(text.find("[SESSION1]"), std::string::npos) << text;
+    EXPECT_NE(text.find("PASSWORD=s3cret"), std::string::npos) << text;
+
+    WriteFile(input, "two words\r\n");
+    Tarnwickd blank(m_dir, "blank.err", L" --set-password 1", input);
+    EXPECT_EQ(blank.WaitForExit(), 1);
+    EXPECT_NE(blank.Log().find("cannot hold blanks"), std::string::npos) << blank.Log();
+    std::string after;
+    EXPECT_EQ(platform::ReadPrivateFileContents(Utf8(secret), after, 4096, error), platform::ReadStatus::Ok);
+    EXPECT_EQ(after, text);
+}
+
+// The help speaks of the console, not of signals Windows does not have, and answers /? as Windows programs do.
+TEST_F(TarnwickdTest, HelpSpeaksOfTheConsole) {
+    Tarnwickd help(m_dir, "help.out", L" /?");
+    EXPECT_EQ(help.WaitForExit(), 0);
+    const std::string text = help.Log();
+    EXPECT_EQ(text.rfind("Usage: tarnwickd [-C DIR]", 0), 0u) << text;
+    for (const char* said : {"Ctrl+C, Ctrl+Break, closing the console", "--set-password N", "/?"})
+        EXPECT_NE(text.find(said), std::string::npos) << said;
+    EXPECT_EQ(text.find("SIGHUP"), std::string::npos) << text;
 }

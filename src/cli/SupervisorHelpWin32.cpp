@@ -1,0 +1,27 @@
+#include "cli/SupervisorHelp.h"
+
+const char* SupervisorHelpText() {
+    return "Usage: tarnwickd [-C DIR]\n"
+           "       tarnwickd --set-password N [-C DIR]\n"
+           "Supervises the Skirmora dedicated servers set up in tarnwick.ini, without a display.\n"
+           "\n"
+           "Every session whose AUTO_RESTART is 1 is started at once and started again whenever a check finds\n"
+           "its server ended; a session with 0 is left alone. While it runs, settings are read, never\n"
+           "written: set them up with the Tarnwick window, or edit tarnwick.ini. Each server's output goes to\n"
+           "tarnwick-session1.log or tarnwick-session2.log; every start, end and failure is logged to standard\n"
+           "error.\n"
+           "\n"
+           "  -C DIR, --directory=DIR  work in DIR (default: the current directory)\n"
+           "  --set-password N         set session N's password (1 or 2) in tarnwick.secret and exit; it is read\n"
+           "                           from the terminal without echo, or a line of standard input; an empty one\n"
+           "                           removes it\n"
+           "  -h, --help, /?           show this help and exit\n"
+           "      --version            show the version and exit\n"
+           "\n"
+           "Ctrl+C, Ctrl+Break, closing the console, logging off or shutting down end both servers and then\n"
+           "tarnwickd. To re-read tarnwick.ini or tarnwick.secret, end it and start it again (a running server\n"
+           "is ended with it).\n"
+           "Files: tarnwick.ini, tarnwick.secret, tarnwick.run, tarnwick.lock, tarnwick-session1.log and\n"
+           "tarnwick-session2.log in the working directory; the help document, PC RivOdoz Help.rtf, beside\n"
+           "tarnwickd.exe.\n";
+}
