@@ -189,8 +189,10 @@ TEST_F(TarnwickdTest, SetPasswordWritesASecretFileForTheUserAlone) {
     EXPECT_NE(text.find("[SESSION1]"), std::string::npos) << text;
     EXPECT_NE(text.find("PASSWORD=s3cret"), std::string::npos) << text;
 
-    WriteFile(input, "two words\r\n");
-    Tarnwickd blank(m_dir, "blank.err", L" --set-password 1", input);
+    // A file of its own: Wine may not yet have let go of the first one.
+    const std::filesystem::path blankInput = m_dir / "blank.txt";
+    WriteFile(blankInput, "two words\r\n");
+    Tarnwickd blank(m_dir, "blank.err", L" --set-password 1", blankInput);
     EXPECT_EQ(blank.WaitForExit(), 1);
     EXPECT_NE(blank.Log().find("cannot hold blanks"), std::string::npos) << blank.Log();
     std::string after;
