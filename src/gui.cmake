@@ -11,6 +11,7 @@ add_library(tarnwick_ui STATIC
     ui/GroupBox.cpp ui/GroupBox.h
     ui/MessageBox.cpp ui/MessageBox.h
     ui/PageScrollArea.cpp ui/PageScrollArea.h
+    ui/PageWheelFilter.cpp ui/PageWheelFilter.h
     ui/PropertyPage.cpp ui/PropertyPage.h
     ui/PropertySheet.cpp ui/PropertySheet.h
     ui/TextView.cpp ui/TextView.h)

@@ -14,6 +14,7 @@ endfunction()
 tarnwick_gui_test(test_ui ui tarnwick_ui
     ui/DialogControlsTest.cpp
     ui/MessageBoxTest.cpp
+    ui/PageWheelFilterTest.cpp
     ui/PropertySheetTest.cpp
     ui/TextControlsTest.cpp)
 tarnwick_gui_test(test_pages pages tarnwick_pages
@@ -46,13 +47,13 @@ add_dependencies(test_app tarnwick tarnwickd)
 
 # The main window on screens of other sizes: a laptop's, the same at twice the scale, and a large one.
 set(_screens ${CMAKE_CURRENT_SOURCE_DIR}/support/screens)
-add_test(NAME app_laptop_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+add_test(NAME app_laptop_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen:MainSheet.MaximisedSheetGivesThePageTheRoom)
 set_tests_properties(app_laptop_screen PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/laptop.json")
-add_test(NAME app_laptop_screen_scaled COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+add_test(NAME app_laptop_screen_scaled COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen:MainSheet.MaximisedSheetGivesThePageTheRoom)
 set_tests_properties(app_laptop_screen_scaled PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/laptop.json;QT_SCALE_FACTOR=2")
-add_test(NAME app_large_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen)
+add_test(NAME app_large_screen COMMAND test_app --gtest_filter=MainSheet.FitsTheScreen:MainSheet.MaximisedSheetGivesThePageTheRoom)
 set_tests_properties(app_large_screen PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_screens}/large.json;TARNWICK_TEST_LARGE_SCREEN=1")
 

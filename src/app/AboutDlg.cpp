@@ -1,7 +1,10 @@
 #include "app/AboutDlg.h"
 
+#include "platform/CurrentDirectory.h"
 #include "res/DialogTemplates.h"
 #include "res/Images.h"
+#include "res/Resource.h"
+#include "ui/TextView.h"
 
 #include <QLabel>
 
@@ -17,5 +20,7 @@ bool CAboutDlg::OnInitDialog() {
         const int size = side >= 48 ? 48 : side >= 32 ? 32 : 16;
         icon->setPixmap(LoadAppIcon().pixmap(size, size));
     }
+    if (auto* folder = qobject_cast<CTextView*>(GetDlgItem(IDC_WORKING_FOLDER)))
+        folder->setText(QString::fromStdString(platform::CurrentDirectory()));
     return CDialog::OnInitDialog();
 }

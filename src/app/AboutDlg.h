@@ -2,7 +2,7 @@
 
 #include "ui/Dialog.h"
 
-// "About Tarnwick": the application icon, the version and the year notice, and OK.
+// "About Tarnwick": the application icon, the version, the year notice, the folder Tarnwick works in, and OK.
 class CAboutDlg final : public CDialog {
     Q_OBJECT
 

@@ -29,10 +29,9 @@ CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session
       m_pageHelp(strHelpFileName), m_hIcon(LoadAppIcon()) {
     setObjectName(QStringLiteral("mainSheet"));
     setWindowIcon(m_hIcon);
-    // The program's main window: it can be minimised. It offers no maximise button, as it never grows
-    // beyond the size of its pages.
+    // The program's main window: it can be minimised and maximised; the pages grow with it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_pageSession1.setObjectName(QStringLiteral("m_pageSession1"));
     m_pageSession1.SetPageTitle(LoadResourceString(IDS_SESSION1));

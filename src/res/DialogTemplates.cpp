@@ -12,6 +12,9 @@ constexpr DialogItem kAboutItems[] = {
     {-1, K::Static, "Tarnwick Version 1.0", 40, 10, 119, 8, S::kNoPrefix, 0, "stVersion"},
     {-1, K::Static, "Copyright (C) 2026", 40, 25, 119, 8, S::kNone, 0, "stCopyright"},
     {IDC_OK, K::PushButton, "OK", 178, 7, 50, 16, S::kDefault, 0, "btnOk"},
+    // Where this run keeps its settings and looks for the server program; the operator may copy it.
+    {-1, K::Static, "Working folder:", 40, 40, 60, 8, S::kNone, 0, "stWorkingFolder", IDC_WORKING_FOLDER},
+    {IDC_WORKING_FOLDER, K::TextView, "", 40, 50, 188, 16, S::kNone, 0, "txtWorkingFolder"},
 };
 
 // In the layout's own row order; the keyboard follows kSessionTabOrder. Rows without a name get "<kind>_<row>". The value labels beside the sliders and the
@@ -71,8 +74,8 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_STOP, K::PushButton, "Stop", 322, 328, 50, 14, S::kNone, 0, "m_btnStop"},
     {IDC_SELECTED_COUNT, K::Static, "0", 270, 169, 9, 8, S::kRight, 0, "m_stSelectedCount"},
     {-1, K::Static, "Max. 24", 283, 169, 28, 8},
-    {-1, K::GroupBox, "Command Line", 7, 357, 378, 44, S::kNone, 0, nullptr, IDC_COMMAND_LINE},
-    {IDC_COMMAND_LINE, K::TextView, "", 13, 368, 367, 30, S::kNone, 0, "m_stCommandLine"},
+    {-1, K::GroupBox, "Command Line", 7, 357, 378, 44, S::kStretchWidth, 0, nullptr, IDC_COMMAND_LINE},
+    {IDC_COMMAND_LINE, K::TextView, "", 13, 368, 367, 30, S::kStretchWidth, 0, "m_stCommandLine"},
     {-1, K::Static, "Spawn Invincibility:", 24, 122, 61, 10, S::kRight, 0, nullptr, IDC_SPAWN_INVINCIBILITY},
     {IDC_SPAWN_INVINCIBILITY, K::Edit, "", 88, 120, 29, 14, S::kDigitsOnly, 0, "m_edtSpawnInvincibility"},
     {-1, K::Static, "seconds. (<= 10)", 120, 122, 58, 10, S::kRight},
@@ -86,9 +89,10 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_SEL_SIDE2_LABEL, K::Static, "union:", 309, 269, 36, 8, S::kElide, 0, "m_stSelSide2Label", IDC_SEL_SIDE2_TICKETS},
     {IDC_SEL_SIDE1_TICKETS, K::Edit, "", 263, 267, 27, 14, S::kDigitsOnly, 0, "m_edtSelSide1Tickets"},
     {IDC_SEL_SIDE2_TICKETS, K::Edit, "", 347, 267, 27, 14, S::kDigitsOnly, 0, "m_edtSelSide2Tickets"},
-    // Below everything else, on a strip the page grew by: what the server is doing, or why it last ended.
-    {IDC_SERVER_STATUS, K::Static, "Not started", 7, 405, 378, 17, S::kWordWrap | S::kSelectable | S::kNoPrefix, 0,
-     "m_stServerStatus"},
+    // Below everything else, on a strip the page grew by: what the server is doing, or why it last ended. It
+    // shows every line of that, however many.
+    {IDC_SERVER_STATUS, K::Static, "Not started", 7, 405, 378, 17,
+     S::kWordWrap | S::kSelectable | S::kNoPrefix | S::kStretchWidth | S::kGrowToText, 0, "m_stServerStatus"},
 };
 
 // The keyboard goes through the groups from top to bottom, and through each group down its columns from left
@@ -105,7 +109,7 @@ constexpr int kSessionTabOrder[] = {
 } // namespace
 
 const DialogTemplate& AboutBoxTemplate() {
-    static const DialogTemplate tmpl{IDD_ABOUTBOX, "About Tarnwick", 235, 55, kAboutItems};
+    static const DialogTemplate tmpl{IDD_ABOUTBOX, "About Tarnwick", 235, 72, kAboutItems};
     return tmpl;
 }
 

@@ -82,6 +82,7 @@ inline constexpr int IDC_AVAIL_SIDE2_TICKETS = 1056;
 inline constexpr int IDC_SEL_SIDE1_LABEL = 1057;
 inline constexpr int IDC_SEL_SIDE2_LABEL = 1058;
 inline constexpr int IDC_SERVER_STATUS = 1059;
+inline constexpr int IDC_WORKING_FOLDER = 1060; // in the About box
 
 // Exclusive option-button groups of the session page
 inline constexpr int kGroupHeroes = 1;

@@ -134,6 +134,8 @@ QWidget* MakeWidget(const DialogItem& item, QWidget& parent) {
         auto* combo = new QComboBox(&parent);
         combo->setEditable((item.style & ControlStyle::kEditable) != 0);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // A turn of the wheel over it must not give it the focus, and with that the wheel (CPageWheelFilter).
+        combo->setFocusPolicy(Qt::StrongFocus);
         return combo;
     }
     case ControlKind::Icon: {
@@ -347,9 +349,37 @@ void DialogControls::NameBuddy(QWidget* namer, QWidget* target, bool bTextChange
         target->setAccessibleName(label->text());
 }
 
-void DialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units) {
-    for (std::size_t row = 0; row < m_rows.size() && row < tmpl.items.size(); ++row)
-        m_rows[row]->setGeometry(PlaceRect(tmpl.items[row], m_rows[row], units));
+int DialogControls::Relayout(const DialogTemplate& tmpl, const DialogUnits& units, int extraWidth) {
+    const std::size_t count = std::min(m_rows.size(), tmpl.items.size());
+    std::vector<QRect> rects(count);
+    struct Growth {
+        int below; // template units: rows starting at or below this move down
+        int pixels;
+    };
+    std::vector<Growth> growths;
+    int grown = 0;
+    for (std::size_t row = 0; row < count; ++row) {
+        const DialogItem& item = tmpl.items[row];
+        QRect& rect = rects[row];
+        rect = PlaceRect(item, m_rows[row], units);
+        if (item.style & ControlStyle::kStretchWidth)
+            rect.setWidth(rect.width() + std::max(0, extraWidth));
+        if (item.style & ControlStyle::kGrowToText) {
+            const int needed = m_rows[row]->heightForWidth(rect.width());
+            if (needed > rect.height()) {
+                growths.push_back({item.y + item.cy, needed - rect.height()});
+                grown += needed - rect.height();
+                rect.setHeight(needed);
+            }
+        }
+    }
+    for (std::size_t row = 0; row < count; ++row) {
+        int down = 0;
+        for (const Growth& growth : growths)
+            down += tmpl.items[row].y >= growth.below ? growth.pixels : 0;
+        m_rows[row]->setGeometry(rects[row].translated(0, down));
+    }
+    return grown;
 }
 
 QWidget* DialogControls::Item(int id) const {

@@ -44,8 +44,10 @@ public:
 
     // Creates every row as a child of `parent`, in tab order, at the geometry `units` give.
     void Create(QWidget& parent, const DialogTemplate& tmpl, const DialogUnits& units);
-    // Moves the existing controls to the geometry of new units (the font changed).
-    void Relayout(const DialogTemplate& tmpl, const DialogUnits& units);
+    // Places the existing controls again, for new units (the font changed) or a parent `extraWidth` pixels
+    // wider than the template: rows marked kStretchWidth widen by that, rows marked kGrowToText grow to their
+    // text and push the rows below them down. Gives the height that growing added.
+    int Relayout(const DialogTemplate& tmpl, const DialogUnits& units, int extraWidth = 0);
     bool IsCreated() const { return m_bCreated; }
 
     QWidget* Item(int id) const;

@@ -22,6 +22,11 @@ inline constexpr std::uint32_t kWordWrap = 1u << 6;   // static text broken into
 inline constexpr std::uint32_t kSelectable = 1u << 7; // static text the operator can select and copy
 inline constexpr std::uint32_t kElide = 1u << 8;      // static text cut with "..." when too long; whole in its tooltip
 inline constexpr std::uint32_t kDigitsOnly = 1u << 9; // edit box that takes only the digits 0-9 from the keyboard
+// A page wider than its template: the control widens with it, keeping its distance to the right edge.
+inline constexpr std::uint32_t kStretchWidth = 1u << 10;
+// Word-wrapped static text that is as tall as its lines need (at least its template height); the rows below
+// it move down by what it grows, and the page grows with it.
+inline constexpr std::uint32_t kGrowToText = 1u << 11;
 } // namespace ControlStyle
 
 struct DialogItem {

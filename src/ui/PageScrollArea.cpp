@@ -1,5 +1,7 @@
 #include "ui/PageScrollArea.h"
 
+#include "ui/PageWheelFilter.h"
+
 #include <QScrollBar>
 
 CPageScrollArea::CPageScrollArea(QWidget* page, QWidget* parent) : QScrollArea(parent) {
@@ -10,6 +12,7 @@ CPageScrollArea::CPageScrollArea(QWidget* page, QWidget* parent) : QScrollArea(p
     setWidgetResizable(true);
     setWidget(page);
     page->setAutoFillBackground(false);
+    CPageWheelFilter::Install();
 }
 
 // QScrollArea caps its wish at a size made for documents; a page asks for all of itself.

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
+#include <algorithm>
+
 CPropertyPage::CPropertyPage(const DialogTemplate& tmpl, QWidget* parent)
     : QWidget(parent), m_template(tmpl), m_units(font(), tmpl) {}
 
@@ -29,6 +31,24 @@ void CPropertyPage::EnsureCreated() {
         return;
     m_controls.Create(*this, m_template, m_units);
     OnInitDialog();
+    UpdateLayout();
+}
+
+void CPropertyPage::UpdateLayout() {
+    if (!IsCreated())
+        return;
+    const int extraWidth = width() - m_units.MapX(m_template.cx);
+    const int grown = m_controls.Relayout(m_template, m_units, extraWidth);
+    if (grown != m_nGrownHeight) {
+        m_nGrownHeight = grown;
+        updateGeometry();
+    }
+}
+
+bool CPropertyPage::GrowsToText(int id) const {
+    return std::any_of(m_template.items.begin(), m_template.items.end(), [id](const DialogItem& item) {
+        return item.id == id && (item.style & ControlStyle::kGrowToText) != 0;
+    });
 }
 
 bool CPropertyPage::OnSetActive() {
@@ -67,6 +87,8 @@ void CPropertyPage::SetItemText(int id, const QString& text) {
         combo->setEditText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(text);
+    if (GrowsToText(id))
+        UpdateLayout();
 }
 
 QString CPropertyPage::GetItemText(int id) const {
@@ -111,7 +133,7 @@ bool CPropertyPage::IsDlgButtonChecked(int id) const {
 }
 
 QSize CPropertyPage::sizeHint() const {
-    return m_units.MapSize(m_template.cx, m_template.cy);
+    return m_units.MapSize(m_template.cx, m_template.cy) + QSize(0, m_nGrownHeight);
 }
 
 QSize CPropertyPage::minimumSizeHint() const {
@@ -126,10 +148,22 @@ void CPropertyPage::showEvent(QShowEvent* event) {
 void CPropertyPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         m_units = DialogUnits(font(), m_template);
-        m_controls.Relayout(m_template, m_units);
+        UpdateLayout();
         updateGeometry();
     }
     QWidget::changeEvent(event);
+}
+
+void CPropertyPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateLayout();
+}
+
+// A label whose text was set straight on it asks its parent for a new layout.
+bool CPropertyPage::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest)
+        UpdateLayout();
+    return QWidget::event(event);
 }
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {

@@ -63,6 +63,11 @@ public:
     // The page's dialog units in pixels, from its font and template.
     const DialogUnits& GetDialogUnits() const { return m_units; }
 
+    // Places the controls for the page's width and their texts (ControlStyle::kStretchWidth, kGrowToText). Runs
+    // by itself on a resize and when a text changes; a page calls it to have a new text laid out at once.
+    void UpdateLayout();
+
+    // The template's size, taller by what texts that grow to their lines have added.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -74,13 +79,18 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    bool GrowsToText(int id) const;
+
     const DialogTemplate& m_template;
     QString m_strTitle;
     bool m_bUseTitle = false;
     DialogUnits m_units;
     DialogControls m_controls;
+    int m_nGrownHeight = 0; // what texts that grow to their lines add to the template's height
 };
 
 // Binds a control member to its control, the first time a data exchange runs.

@@ -91,9 +91,8 @@ QSize CPropertySheet::EstimatedDecoration() const {
 void CPropertySheet::FitToScreen() {
     const QSize natural = sizeHint();
     // Where the pages scroll up and down, the window is wider by the scroll bar, so that they need not also
-    // scroll sideways. It never grows beyond that: a larger window would only show empty space.
+    // scroll sideways. The operator may make it larger: the pages grow with it.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    setMaximumSize(natural + QSize(scrollBar, 0));
     const QScreen* display = screen();
     if (display == nullptr) {
         resize(natural);

@@ -31,6 +31,7 @@ public:
 
     // Sizes the sheet to its natural size, or to the screen's available area where that is smaller (the
     // page area then scrolls). Runs when the sheet is first shown, and again once the window is framed.
+    // The operator may resize it afterwards; the page area fills it.
     void FitToScreen();
     QPushButton* GetOkButton() const { return m_pOk; }
 

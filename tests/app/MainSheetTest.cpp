@@ -3,6 +3,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "ui/MessageBox.h"
+#include "ui/TextView.h"
 #include "support/GuiTestSupport.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,12 @@ TEST(MainSheet, WindowMenuOffersTheAboutBox) {
                       texts << label->text();
                   EXPECT_TRUE(texts.contains("Tarnwick Version 1.0"));
                   EXPECT_TRUE(texts.contains("Copyright (C) 2026"));
+                  // Where a start from the desktop's menu keeps its files, whole, to be read and copied.
+                  EXPECT_TRUE(texts.contains("Working folder:"));
+                  auto* folder = about->findChild<CTextView*>("txtWorkingFolder");
+                  ASSERT_NE(folder, nullptr);
+                  EXPECT_EQ(folder->text().toStdString(), std::filesystem::current_path().string());
+                  EXPECT_EQ(folder->text().toStdString(), f.dir.Path().string());
                   auto* icon = about->findChild<QLabel*>("iconAbout");
                   ASSERT_NE(icon, nullptr);
                   EXPECT_FALSE(icon->pixmap().isNull());
@@ -311,7 +319,7 @@ TEST(MainSheet, KeyboardAloneBuildsARotation) {
 
 // Run on screens of several sizes (see tests/CMakeLists): the sheet fits the screen's available area. Where
 // its pages fit, it opens at its natural size without scroll bars; where not, the page area scrolls and the
-// banner, the tabs and Quit stay in view. It never grows beyond its natural size.
+// banner, the tabs and Quit stay in view. It opens no larger than that, but may be maximised.
 TEST(MainSheet, FitsTheScreen) {
     SheetFixture f;
     CTarnwickDlg& dlg = f.Show();
@@ -321,8 +329,9 @@ TEST(MainSheet, FitsTheScreen) {
         << "frame " << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height() << " on "
         << available.width() << "x" << available.height();
     const int scrollBar = dlg.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dlg);
-    EXPECT_EQ(dlg.maximumSize(), natural + QSize(scrollBar, 0));
-    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_LE(dlg.width(), natural.width() + scrollBar);
+    EXPECT_LE(dlg.height(), natural.height());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     auto* area = qobject_cast<QScrollArea*>(dlg.GetSessionPage1().parentWidget()->parentWidget());
     ASSERT_NE(area, nullptr);
@@ -355,6 +364,48 @@ TEST(MainSheet, FitsTheScreen) {
     const QRect shown(commandLine->mapTo(area->viewport(), QPoint(0, 0)), commandLine->size());
     const QRect viewport = area->viewport()->rect();
     EXPECT_TRUE(shown.top() >= viewport.top() && shown.bottom() <= viewport.bottom() && shown.intersects(viewport));
+}
+
+// Run on the same screens as FitsTheScreen. Maximised, the page area fills the window: the page takes the whole
+// width, the command line and the status line stretch to its right margin, and a status of several lines shows
+// whole once scrolled to the bottom. Quit stays in the window's bottom right corner.
+TEST(MainSheet, MaximisedSheetGivesThePageTheRoom) {
+    SheetFixture f;
+    CTarnwickDlg& dlg = f.Show();
+    CSessionPage& page = dlg.GetSessionPage1();
+    QWidget* commandLine = page.GetDlgItem(IDC_COMMAND_LINE);
+    QWidget* status = page.GetDlgItem(IDC_SERVER_STATUS);
+    const int commandLineMargin = page.width() - commandLine->geometry().right();
+    const int statusMargin = page.width() - status->geometry().right();
+
+    dlg.showMaximized();
+    const QRect available = dlg.screen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.frameGeometry().size() == available.size(); }))
+        << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height();
+    page.SetItemText(IDC_SERVER_STATUS,
+                     "Ended at 14:01 after 0.3 s, exit code 2: Skirmora dedicated server: cannot understand the "
+                     "command line: unexpected word \"pass\" before /gamename; the server wrote more than that, "
+                     "and then more again, until the status reached a third line and a fourth one as well, which "
+                     "the window must still show from its first word to its last word, in full, on every screen.");
+    QCoreApplication::processEvents();
+
+    auto* area = qobject_cast<QScrollArea*>(page.parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(page.width(), std::max(area->viewport()->width(), page.minimumSizeHint().width()));
+    EXPECT_EQ(page.width() - commandLine->geometry().right(), commandLineMargin);
+    EXPECT_EQ(page.width() - status->geometry().right(), statusMargin);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect shown(status->mapTo(area->viewport(), QPoint(0, 0)), status->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown))
+        << "status " << shown.top() << ".." << shown.bottom() << " in " << area->viewport()->height();
+
+    QWidget* quit = dlg.GetOkButton();
+    const QRect quitRect(quit->mapTo(&dlg, QPoint(0, 0)), quit->size());
+    EXPECT_TRUE(dlg.rect().contains(quitRect));
+    EXPECT_GT(quitRect.left(), dlg.width() - 2 * quit->width());
+    EXPECT_GT(quitRect.top(), dlg.height() - 2 * quit->height());
 }
 
 TEST(MainSheet, RightClickBesideTheTabsAndF1) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -47,7 +48,8 @@ struct StatusFixture : ServerFixture {
 TEST(ServerStatusView, StatusLineAndTabIconFollowAServerThatEnds) {
     StatusFixture f(kStandInSwitches);
     ASSERT_NE(f.StatusLine(), nullptr);
-    EXPECT_EQ(f.Status(), "Not started");
+    // Until the first start, the status line says where Tarnwick works.
+    EXPECT_EQ(f.Status(), "Not started. Working folder: " + std::filesystem::current_path().string());
     EXPECT_TRUE(f.TabShows(0, StatusIcon::Stopped));
     EXPECT_TRUE(f.TabShows(1, StatusIcon::Stopped));
     EXPECT_EQ(f.dlg->GetTabControl()->tabText(0), "Session 1");

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -97,6 +99,57 @@ TEST_F(SessionPageLayout, StatusLineOverlapsNothing) {
         EXPECT_FALSE(page.GetControlAtRow(row)->geometry().intersects(line->geometry()))
             << page.GetControlAtRow(row)->objectName().toStdString();
     }
+}
+
+// A page wider than its template: the command line and the status line widen with it, keeping their right margin;
+// every other control stays where the template puts it.
+TEST_F(SessionPageLayout, WiderPageStretchesTheCommandLineAndStatusLine) {
+    page.show();
+    const QSize natural = page.sizeHint();
+    page.resize(natural);
+    const QList<QWidget*> controls = page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::map<QWidget*, QRect> before;
+    for (QWidget* w : controls)
+        before[w] = w->geometry();
+    const int wider = 300;
+    page.resize(natural + QSize(wider, 200));
+    QWidget* commandLineGroup = page.GetControlAtRow(52);
+    ASSERT_EQ(qobject_cast<QGroupBox*>(commandLineGroup)->title(), "Command Line");
+    const QList<QWidget*> stretched = {commandLineGroup, page.GetDlgItem(IDC_COMMAND_LINE),
+                                       page.GetDlgItem(IDC_SERVER_STATUS)};
+    for (QWidget* w : controls) {
+        QRect expected = before[w];
+        if (stretched.contains(w))
+            expected.setWidth(expected.width() + wider);
+        EXPECT_EQ(w->geometry(), expected) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(page.sizeHint(), natural) << "the page may grow, but asks for no more than its template";
+}
+
+// A status of several lines (a crash with the server's last words) shows whole: the line grows down, and the
+// page with it, so that scrolling to the bottom brings all of it into view.
+TEST_F(SessionPageLayout, StatusLineShowsEveryLine) {
+    page.show();
+    page.resize(page.sizeHint());
+    QWidget* line = page.GetDlgItem(IDC_SERVER_STATUS);
+    const QSize natural = page.sizeHint();
+    const int shortHeight = line->height();
+    const int oneLine = line->fontMetrics().height();
+    page.SetItemText(IDC_SERVER_STATUS,
+                     "Ended at 14:01 after 0.3 s, exit code 2: Skirmora dedicated server: cannot understand the "
+                     "command line: unexpected word \"pass\" before /gamename; the server wrote more than that, "
+                     "and then more again, until the status reached a third line and a fourth one as well, which "
+                     "the window must still show from its first word to its last word, in full.");
+    const int needed = line->heightForWidth(line->width());
+    ASSERT_GE(needed, 3 * oneLine) << "a status of three lines or more";
+    ASSERT_GT(needed, shortHeight) << "more than the strip of the template holds";
+    EXPECT_GE(line->height(), needed);
+    EXPECT_EQ(page.sizeHint().height(), natural.height() + line->height() - shortHeight);
+    EXPECT_LE(line->geometry().bottom(), page.sizeHint().height());
+    // A short status again gives the room back.
+    page.SetItemText(IDC_SERVER_STATUS, "Not started");
+    EXPECT_EQ(line->height(), shortHeight);
+    EXPECT_EQ(page.sizeHint(), natural);
 }
 
 TEST_F(SessionPageLayout, PageIsAsLargeAsItsTemplate) {
