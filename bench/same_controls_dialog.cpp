@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -207,7 +208,9 @@ void FillSessionPage(QWidget& page) {
     label("union:", 586, 471, 68, 14)->hide();
     edit("", 499, 467, 51, 25)->hide();
     edit("", 658, 467, 51, 25)->hide();
+    // A session that has not run names the folder it works in.
     QLabel* status = label("Not started", 13, 709, 717, 30, Qt::AlignLeft | Qt::AlignTop);
+    status->setText(status->text() + QStringLiteral(". Working folder: ") + QDir::currentPath());
     status->setWordWrap(true);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->setToolTip(status->text());

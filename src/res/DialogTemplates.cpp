@@ -21,12 +21,12 @@ constexpr DialogItem kAboutItems[] = {
 // ticket labels and counts are wider than the layout was first drawn with, so that "100" or "dominion:"
 // is not cut off; the value labels grow to the left, keeping their right edge.
 constexpr DialogItem kSessionItems[] = {
-    {-1, K::GroupBox, "Session ID", 7, 7, 378, 33},
+    {-1, K::GroupBox, "Session ID", 7, 7, 378, 33, S::kStretchWidth},
     {-1, K::Static, "Session Name (14 characters max) :", 20, 21, 116, 8, S::kRight, 0, nullptr, IDC_SESSION_NAME},
     {-1, K::Static, "Password:", 246, 21, 44, 8, S::kRight, 0, nullptr, IDC_PASSWORD},
     {IDC_SESSION_NAME, K::Edit, "", 141, 18, 96, 13, S::kNone, 0, "m_edtSessionName"},
     {IDC_PASSWORD, K::Edit, "", 294, 18, 76, 13, S::kPassword, 0, "edtPassword"},
-    {-1, K::GroupBox, "Gameplay Options", 7, 46, 378, 105},
+    {-1, K::GroupBox, "Gameplay Options", 7, 46, 378, 105, S::kStretchWidth},
     {-1, K::Static, "Max Number Players:", 16, 62, 70, 8, S::kRight, 0, nullptr, IDC_MAX_PLAYERS},
     {IDC_MAX_PLAYERS, K::Slider, "", 105, 58, 100, 15, S::kNone, 0, "m_sldMaxPlayers"},
     {IDC_MAX_PLAYERS_VALUE, K::Static, "8", 89, 62, 12, 8, S::kRight, 0, "m_stMaxPlayers"},
@@ -53,7 +53,7 @@ constexpr DialogItem kSessionItems[] = {
     {IDC_PLAYER_SELECT, K::RadioButton, "Player Select", 320, 133, 55, 10, S::kNone, kGroupTeamSelect,
      "radPlayerSelect"},
     {-1, K::Static, "Team Selection:", 175, 133, 67, 10, S::kRight, 0, nullptr, IDC_AUTO_ASSIGN},
-    {-1, K::GroupBox, "Map Choices", 7, 157, 378, 132},
+    {-1, K::GroupBox, "Map Choices", 7, 157, 378, 132, S::kStretchWidth},
     {IDC_ERA1, K::RadioButton, "Old Dominion Diro", 14, 169, 85, 10, S::kNone, kGroupEra, "radEra1"},
     {IDC_ERA2, K::RadioButton, "Drone Diro", 126, 169, 50, 10, S::kNone, kGroupEra, "radEra2"},
     {IDC_AVAILABLE_MAPS, K::ListBox, "", 14, 179, 160, 77, S::kNone, 0, "m_lstAvailableMaps"},
@@ -68,7 +68,7 @@ constexpr DialogItem kSessionItems[] = {
     {-1, K::Static, "Hosting Bandwidth:", 13, 311, 65, 10, S::kRight, 0, nullptr, IDC_BANDWIDTH},
     {IDC_BANDWIDTH, K::ComboBox, "", 81, 309, 87, 73, S::kNone, 0, "m_cmbBandwidth"},
     {IDC_LAN, K::CheckBox, "LAN Game", 182, 311, 49, 10, S::kNone, 0, "m_chkLan"},
-    {-1, K::GroupBox, "Server Start", 244, 296, 141, 55},
+    {-1, K::GroupBox, "Server Start", 244, 296, 141, 55, S::kStretchWidth},
     {IDC_AUTO_RESTART, K::CheckBox, "Automatic Restart", 279, 311, 75, 10, S::kNone, 0, "m_chkAutoRestart"},
     {IDC_START, K::PushButton, "Start", 257, 328, 50, 14, S::kNone, 0, "m_btnStart"},
     {IDC_STOP, K::PushButton, "Stop", 322, 328, 50, 14, S::kNone, 0, "m_btnStop"},

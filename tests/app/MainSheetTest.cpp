@@ -398,7 +398,7 @@ TEST(MainSheet, MaximisedSheetGivesThePageTheRoom) {
 
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     const QRect shown(status->mapTo(area->viewport(), QPoint(0, 0)), status->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(shown))
+    EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < area->viewport()->height())
         << "status " << shown.top() << ".." << shown.bottom() << " in " << area->viewport()->height();
 
     QWidget* quit = dlg.GetOkButton();

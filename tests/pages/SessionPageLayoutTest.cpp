@@ -101,9 +101,9 @@ TEST_F(SessionPageLayout, StatusLineOverlapsNothing) {
     }
 }
 
-// A page wider than its template: the command line and the status line widen with it, keeping their right margin;
-// every other control stays where the template puts it.
-TEST_F(SessionPageLayout, WiderPageStretchesTheCommandLineAndStatusLine) {
+// A page wider than its template: the frames that reach the right margin, the command line and the status line
+// widen with it, keeping that margin; every other control stays where the template puts it.
+TEST_F(SessionPageLayout, WiderPageStretchesTheFramesCommandLineAndStatusLine) {
     page.show();
     const QSize natural = page.sizeHint();
     page.resize(natural);
@@ -113,16 +113,20 @@ TEST_F(SessionPageLayout, WiderPageStretchesTheCommandLineAndStatusLine) {
         before[w] = w->geometry();
     const int wider = 300;
     page.resize(natural + QSize(wider, 200));
-    QWidget* commandLineGroup = page.GetControlAtRow(52);
-    ASSERT_EQ(qobject_cast<QGroupBox*>(commandLineGroup)->title(), "Command Line");
-    const QList<QWidget*> stretched = {commandLineGroup, page.GetDlgItem(IDC_COMMAND_LINE),
-                                       page.GetDlgItem(IDC_SERVER_STATUS)};
+    const QStringList stretchedFrames = {"Session ID", "Gameplay Options", "Map Choices", "Server Start",
+                                         "Command Line"};
+    int frames = 0;
     for (QWidget* w : controls) {
+        auto* group = qobject_cast<QGroupBox*>(w);
+        const bool stretched = (group != nullptr && stretchedFrames.contains(group->title())) ||
+                               w == page.GetDlgItem(IDC_COMMAND_LINE) || w == page.GetDlgItem(IDC_SERVER_STATUS);
+        frames += stretched && group != nullptr;
         QRect expected = before[w];
-        if (stretched.contains(w))
+        if (stretched)
             expected.setWidth(expected.width() + wider);
         EXPECT_EQ(w->geometry(), expected) << w->objectName().toStdString();
     }
+    EXPECT_EQ(frames, stretchedFrames.size());
     EXPECT_EQ(page.sizeHint(), natural) << "the page may grow, but asks for no more than its template";
 }
 
