@@ -5,11 +5,11 @@
 #include "maps/AddOnRows.h"
 #include "maps/MapCatalog.h"
 #include "support/ScratchDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -57,13 +57,12 @@ TEST(DiscoverAddOnMaps, SkipsWhatIsNotAReadableRegularFile) {
     fs::permissions(unreadable, fs::perms::none);
     dir.Write("AddOn/e-good/mapinfo.txt", "ODW,Good,g,a,b,1,2\r\n");
 
-    MapCatalog era1(MapEra::Era1);
-    MapCatalog era2(MapEra::Era2);
-    DiscoverAddOnMaps(dir.Path().string(), era1, era2);
-    Rows expected{"1|Good|g|a|b|1|2"};
-    if (geteuid() == 0) // permissions do not stop root
-        expected.insert(expected.begin(), "1|Secret|s|a|b|1|2");
-    EXPECT_EQ(AddOnRows(era1, era2), expected);
+    probe::RunUnprivileged(dir.Path(), [&] {
+        MapCatalog era1(MapEra::Era1);
+        MapCatalog era2(MapEra::Era2);
+        DiscoverAddOnMaps(dir.Path().string(), era1, era2);
+        EXPECT_EQ(AddOnRows(era1, era2), Rows{"1|Good|g|a|b|1|2"});
+    });
 }
 
 } // namespace

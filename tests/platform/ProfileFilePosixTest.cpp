@@ -3,6 +3,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/ProfileFileOnDisk.h"
 #include "support/FileSizeLimit.h"
+#include "support/Unprivileged.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -91,23 +92,23 @@ TEST_F(ProfileFileOnDisk, WriteThatRunsOutOfSpaceLeavesOldFileIntact) {
 }
 
 TEST_F(ProfileFileOnDisk, UnreadableFileOrUnwritableFileAndDirectoryLeaveOldFileIntact) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not bind root";
     const std::string path = m_dir.Path("app.ini");
     WriteFile(path, "[S]\nK=1\n");
 
-    fs::permissions(path, fs::perms::none);
-    EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
+    probe::RunUnprivileged(m_dir.Path(), [&] {
+        fs::permissions(path, fs::perms::none);
+        EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
 
-    // Neither the directory nor the file: nothing can be stored.
-    fs::permissions(path, fs::perms::owner_read);
-    fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
-    fs::permissions(m_dir.Path(), fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+        // Neither the directory nor the file: nothing can be stored.
+        fs::permissions(path, fs::perms::owner_read);
+        fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(platform::WriteProfileValue(path, "S", "K", "2"));
+        fs::permissions(m_dir.Path(), fs::perms::owner_all);
+        EXPECT_EQ(ReadFile(path), "[S]\nK=1\n");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"app.ini"});
+    });
 }
 
 } // namespace

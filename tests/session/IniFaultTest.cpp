@@ -2,98 +2,45 @@
 #include "session/SessionSettings.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <grp.h>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// Runs `checks` in a child process that has no power to ignore permission bits: as root, the child first
-// becomes the unprivileged user "nobody". The checks return what went wrong, which comes back through a
-// pipe; "" when everything held.
-std::string RunUnprivileged(const std::function<std::string()>& checks) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::string report;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                                 ::setresuid(kNobody, kNobody, kNobody) != 0)) {
-            report = "cannot give up root in the child";
-        } else {
-            report = checks();
-        }
-        [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += "the child did not end normally";
-    return report;
-}
-
-} // namespace
-
-// The INI file's directory is not writable for Tarnwick: the settings still load, the write-back of the
+// Neither the INI file nor its directory is writable for Tarnwick: the settings still load, the write-back of the
 // check time and every save fail silently, and the file stays exactly as it was.
 TEST(IniFault, DirectoryWithoutWritePermissionKeepsFileAndRecord) {
     ScratchDir dir;
     const std::string ini = dir.Path("tarnwick.ini");
     const std::string text = "[SYSTEM]\r\nAPP_CHECK_TIME=abc\r\n[SESSION1]\r\nSESSION_NAME=Keep\r\nMAX_PLAYERS=12\r\n";
-    WriteFile(ini, text,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    WriteFile(ini, text, static_cast<fs::perms>(0444));
+    fs::permissions(dir.Path(), static_cast<fs::perms>(0555));
 
-    const std::string failures = RunUnprivileged([&] {
-        std::string report;
-        const auto check = [&report](bool held, const char* what) {
-            if (!held)
-                report += std::string(what) + "; ";
-        };
-        std::error_code ec;
-        fs::current_path(dir.Path(), ec);
-        if (ec)
-            return "cannot enter the directory: " + ec.message();
+    probe::RunUnprivileged(dir.Path(), [&] {
+        const ScopedCurrentDir inDir(dir.Path());
         MapCatalog era1(MapEra::Era1);
         MapCatalog era2(MapEra::Era2);
         CSessionSettings s(1, era1, era2);
         s.LoadSettings();
-        check(s.m_strSessionName == "Keep" && s.m_nMaxPlayers == 12 && s.m_nAppCheckTime == 0,
-              "the settings did not load");
+        EXPECT_EQ(s.m_strSessionName, "Keep");
+        EXPECT_EQ(s.m_nMaxPlayers, 12);
+        EXPECT_EQ(s.m_nAppCheckTime, 0);
         s.m_strSessionName = "Changed";
         s.m_nAutoRestart = 1;
-        check(!s.SaveSettings(), "the failed save reported success");
-        check(s.m_strSessionName == "Changed" && s.m_nAutoRestart == 1, "the failed save changed the record");
-        check(ReadFile(ini) == text, "the file changed");
-        check(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()) == 1,
-              "something was left in the directory");
-        return report;
+        EXPECT_FALSE(s.SaveSettings()) << "the failed save reported success";
+        EXPECT_EQ(s.m_strSessionName, "Changed") << "the failed save changed the record";
+        EXPECT_EQ(s.m_nAutoRestart, 1) << "the failed save changed the record";
+        EXPECT_EQ(ReadFile(ini), text);
+        EXPECT_EQ(EntryNames(dir.Path()), std::set<std::string>{"tarnwick.ini"});
     });
     fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
 
-    EXPECT_EQ(failures, "");
     EXPECT_EQ(ReadFile(ini), text);
 }
 
@@ -110,11 +57,9 @@ TEST(IniFault, WritableFileInReadOnlyDirectoryIsSavedInPlace) {
     ASSERT_EQ(::stat(ini.c_str(), &before), 0);
     fs::permissions(dir.Path(), static_cast<fs::perms>(0555));
 
-    const std::string failures = RunUnprivileged([&] {
-        std::error_code ec;
-        fs::current_path(dir.Path(), ec);
-        if (ec)
-            return "cannot enter the directory: " + ec.message();
+    // Nothing is handed over: the file keeps its owner, and a file put in its place would show another.
+    probe::RunUnprivileged({}, [&] {
+        const ScopedCurrentDir inDir(dir.Path());
         MapCatalog era1(MapEra::Era1);
         MapCatalog era2(MapEra::Era2);
         CSessionSettings s(1, era1, era2);
@@ -125,14 +70,12 @@ TEST(IniFault, WritableFileInReadOnlyDirectoryIsSavedInPlace) {
 
         CSessionSettings reread(1, era1, era2);
         reread.LoadSettings();
-        std::string report;
-        if (reread.m_strSessionName != "Changed" || reread.m_nAutoRestart != 1 || reread.m_nMaxPlayers != 12)
-            report += "the save was not stored; ";
-        return report;
+        EXPECT_EQ(reread.m_strSessionName, "Changed") << "the save was not stored";
+        EXPECT_EQ(reread.m_nAutoRestart, 1) << "the save was not stored";
+        EXPECT_EQ(reread.m_nMaxPlayers, 12);
     });
     fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
 
-    EXPECT_EQ(failures, "");
     const std::string text = ReadFile(ini);
     EXPECT_NE(text.find("APP_CHECK_TIME=0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("SESSION_NAME=Changed\r\n"), std::string::npos) << text;
