@@ -2,12 +2,19 @@
 # each run on the offscreen platform.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
+# SLOW_SUITES names the suites that run whole programs; they become the slow test <area>_whole_process.
 function(tarnwick_gui_test name area library)
-    tarnwick_test(${name} ${ARGN} support/GuiTestMain.cpp support/GuiTestSupport.h)
+    cmake_parse_arguments(PARSE_ARGV 3 _arg "" "" SLOW_SUITES)
+    tarnwick_test(${name} ${_arg_UNPARSED_ARGUMENTS} support/GuiTestMain.cpp support/GuiTestSupport.h)
     target_link_libraries(${name} PRIVATE ${library} Qt6::Test)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    add_test(NAME ${area} COMMAND ${name})
-    set_tests_properties(${area} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(_arg_SLOW_SUITES)
+        tarnwick_add_split_test(${area} ${name} "${_arg_SLOW_SUITES}")
+        set_tests_properties(${area} ${area}_whole_process PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    else()
+        add_test(NAME ${area} COMMAND ${name})
+        set_tests_properties(${area} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()
 
 # The dialog framework is tested on its own, without the program's resources.
@@ -38,7 +45,8 @@ tarnwick_gui_test(test_app app tarnwick_gui
     app/TarnwickAppTest.cpp
     app/WholeProcessTest.cpp
     app/XcbCaptionTest.cpp
-    support/ServerFixture.h)
+    support/ServerFixture.h
+    SLOW_SUITES Hardening RestartFault WholeProcess)
 
 # The whole program, for tests that run it as a separate process.
 target_compile_definitions(test_app PRIVATE TARNWICK_BINARY="$<TARGET_FILE:tarnwick>"
