@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a Windows host is handed: `cmake --install --strip` of the Windows build. tarnwickd.exe must have no
-# debug sections left and must carry the icon and the version resource, with the help document beside it.
+# debug sections left and must carry the icon and the version resource, with the help document and the licence
+# beside it.
 # Usage: check-windows-package.sh <Windows build dir> <objdump> <windres>
 set -euo pipefail
 build=$1
@@ -26,6 +27,7 @@ exe=$stage/tarnwickd.exe
     exit 1
 }
 [ -f "$stage/PC RivOdoz Help.rtf" ] || fail "the help document is not installed beside tarnwickd.exe"
+grep -q '^MIT License' "$stage/LICENSE.txt" 2>/dev/null || fail "the licence is not installed beside tarnwickd.exe"
 
 if "$objdump" -h "$exe" | grep -E '\.debug_' | head -n3 | grep .; then
     fail "tarnwickd.exe keeps debug sections after --strip"
