@@ -40,6 +40,8 @@ Daemon::Daemon(EventLog& log) : m_log(log) {
         if (slot->record.GetProcess().adopted)
             slot->view.Log("took over process " + std::to_string(slot->record.GetProcess().pid) +
                            ", left running by an earlier supervisor");
+        else if (const std::string& left = slot->record.GetStatus().leftRunning; !left.empty())
+            slot->view.Log(left);
     }
 }
 

@@ -39,6 +39,8 @@ void HeadlessView::ShowStartResult(const StartResult& result) {
         m_strLastFailure.clear();
         const ServerStatus& status = m_record.GetStatus();
         Log("started, process " + std::to_string(status.pid) + ": " + m_strCommandLine);
+        if (!status.recordFailure.empty())
+            Log("process " + std::to_string(status.pid) + " " + status.recordFailure);
         return;
     }
     const std::string failure = FailureText(result);

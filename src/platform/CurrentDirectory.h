@@ -20,6 +20,10 @@ inline constexpr std::size_t kMaxPathLength = 4095;
 // lies outside our root), so that paths built on it stay relative to where we are instead of jumping to "/".
 std::string CurrentDirectory();
 
+// What tells the current directory from any other, a copy of it included, under whatever path it is reached:
+// its device and file number as text. Empty when the system cannot tell.
+std::string CurrentDirectoryIdentity();
+
 // Makes `dir` the process's current directory; false with the system's reason in `error` when it cannot.
 bool ChangeCurrentDirectory(const std::string& dir, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "platform/CurrentDirectory.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +17,14 @@ std::string CurrentDirectory() {
             return ".";
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string CurrentDirectoryIdentity() {
+    struct stat st {};
+    if (::stat(".", &st) != 0)
+        return {};
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 bool ChangeCurrentDirectory(const std::string& dir, std::string& error) {

@@ -20,6 +20,21 @@ std::string CurrentDirectory() {
     }
 }
 
+std::string CurrentDirectoryIdentity() {
+    // A directory opens only with backup semantics; no access is asked for, so nothing else is kept out.
+    const HANDLE dir = ::CreateFileW(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(dir, &info) != 0;
+    ::CloseHandle(dir);
+    if (!known)
+        return {};
+    const unsigned long long index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index);
+}
+
 bool ChangeCurrentDirectory(const std::string& dir, std::string& error) {
     if (::SetCurrentDirectoryW(Widen(dir).c_str()))
         return true;

@@ -4,6 +4,7 @@
 #include "platform/ProcessTree.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,11 @@ enum class StopPhase {
 // them when its last handle closes, so our servers go with us however we end.
 struct ProcessRecord {
     long pid = 0;
-    long group = 0;
+    long group = 0;                    // made for it at the launch: its id is the server's
+    long session = 0;                  // the session it runs in (0 where the system has none)
     unsigned long long startTime = 0;  // since boot, in the system's clock ticks
-    std::string executable;            // the file it runs, as the system names it
+    std::string boot;                  // which run of the system it started in; empty where that cannot be told
+    std::string executable;            // the file it ran when started, as the system names it
     bool adopted = false;              // started by an earlier Tarnwick: not our child, watched without waiting
     std::vector<ProcessIdentity> tree; // its descendants as last seen, also those that left its group
     std::chrono::steady_clock::time_point childrenLookedAt{}; // when a poll last looked for new children
@@ -35,6 +38,10 @@ struct ProcessRecord {
 #ifdef _WIN32
     void* process = nullptr; // HANDLE
     void* job = nullptr;     // HANDLE
+#else
+    // A server taken over is held from then on by a descriptor of that very process: its end is seen, and it is
+    // signalled, through this, never through an id that a later process may have by then. Shared by copies.
+    std::shared_ptr<const int> handle;
 #endif
 };
 
@@ -66,9 +73,18 @@ bool FileCanBeOpened(const std::string& path);
 bool SpawnProcess(const std::string& program, const std::string& arguments, const std::string& workingDir,
                   ProcessRecord& record, std::string& error, const std::string& outputPath = {});
 
-// Takes over a server that an earlier Tarnwick started and recorded: true (and the record marked adopted) when
-// its id still names a running process with the recorded start time and executable. Nothing is signalled.
-bool AdoptProcess(ProcessRecord& record);
+enum class Adoption {
+    Adopted,
+    Gone,     // nothing runs under the recorded id that started when the record says: ended, or the id used again
+    Mismatch, // the recorded process runs, but not as recorded (another group or session): it is left alone
+};
+
+// Takes over a server that an earlier Tarnwick started and recorded (the record marked adopted) when its id
+// names the process that started at the recorded time in the recorded run of the system, and that process still
+// leads the group made for it, in the recorded session. Its program is not compared where the run of the
+// system can be told: a server started through a script that runs it in its place has changed program since.
+// On Windows, where a process has no group, its program must match instead. Nothing is signalled.
+Adoption AdoptProcess(ProcessRecord& record);
 
 enum class PollResult { Running, Ended };
 

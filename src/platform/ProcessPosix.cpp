@@ -147,20 +147,59 @@ bool HasEnded(pid_t pid) {
     }
 }
 
-// A process we did not start: it has ended when its id is gone, names another process, or (through a pidfd,
-// where the system has them) reports its exit while its parent has yet to reap it.
-bool AdoptedHasEnded(const ProcessRecord& record) {
-    const ProcessIdentity identity{record.pid, record.startTime};
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(record.pid), 0));
-    if (fd < 0 && errno == ESRCH)
-        return true;
-    bool ended = !IsRunning(identity);
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        ended = ended || ::poll(&p, 1, 0) > 0;
-        ::close(fd);
+// A descriptor of the process that has `pid` now, or -1. It goes on naming that process, never a later one
+// with the same id; it is opened close-on-exec.
+int OpenProcessHandle(long pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+}
+
+bool SignalThroughHandle(int handle, int signal) {
+    return ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+}
+
+// Signals the process `identity` names and nothing else: the descriptor is opened before the start time is
+// checked, so a process that passes the check is the one it reaches, even if it ends meanwhile.
+void SignalProcess(const ProcessIdentity& identity, int signal) {
+    const int handle = OpenProcessHandle(identity.pid);
+    if (handle < 0) {
+        // Without process descriptors (an old system) the check comes as close to the kill as it can.
+        if (errno != ESRCH && IsRunning(identity))
+            ::kill(static_cast<pid_t>(identity.pid), signal);
+        return;
     }
-    return ended;
+    if (IsRunning(identity))
+        SignalThroughHandle(handle, signal);
+    ::close(handle);
+}
+
+// Tells this run of the system from the next: a process id and start time can come again after a reboot.
+std::string ReadBootIdentity() {
+    char text[64] = {};
+    const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const std::string id(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return id.substr(0, id.find('\n'));
+}
+
+const std::string& BootIdentity() {
+    static const std::string id = ReadBootIdentity();
+    return id;
+}
+
+// A process we did not start: it has ended when the descriptor held since its takeover says so, whoever reaps
+// it. Without one, when its id is gone or names another process.
+bool AdoptedHasEnded(const ProcessRecord& record) {
+    if (record.handle) {
+        pollfd p{*record.handle, POLLIN, 0};
+        int rc = 0;
+        while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+        }
+        return rc != 0;
+    }
+    return !IsRunning({record.pid, record.startTime});
 }
 
 bool LeaderHasEnded(const ProcessRecord& record) {
@@ -172,8 +211,31 @@ bool IsForeignGroup(long group) {
     return group > 1 && group != static_cast<long>(::getpgrp());
 }
 
-bool GroupHasMembers(long group) {
-    return IsForeignGroup(group) && ::kill(static_cast<pid_t>(-group), 0) == 0;
+// True while `identity` is in the server's group and keeps its id taken: running, or ended and waiting for us
+// alone to reap it.
+bool HoldsGroup(const ProcessIdentity& identity, const ProcessRecord& record) {
+    const auto info = ReadProcessInfo(identity.pid);
+    return info && info->identity.startTime == identity.startTime && info->group == record.group &&
+           (record.session == 0 || info->session == record.session) && (!info->ended || info->parent == OwnProcessId());
+}
+
+// A group's id stays taken while any process is in the group, so a process we know by id and start time in it
+// proves that the group is still the server's. Without one, the id may have become another's group since, and
+// the group is signalled no more: only the processes we know, one by one.
+bool GroupIsStillOurs(const ProcessRecord& record) {
+    if (!IsForeignGroup(record.group))
+        return false;
+    if (HoldsGroup({record.pid, record.startTime}, record))
+        return true;
+    return std::any_of(record.tree.begin(), record.tree.end(),
+                       [&record](const ProcessIdentity& p) { return HoldsGroup(p, record); });
+}
+
+void SignalLeader(const ProcessRecord& record, int signal) {
+    if (record.adopted && record.handle)
+        SignalThroughHandle(*record.handle, signal);
+    else
+        SignalProcess({record.pid, record.startTime}, signal);
 }
 
 // Takes in whatever the server has started since the last look: the live descendants of the server and of the
@@ -234,16 +296,14 @@ bool HasUnseenChildren(const ProcessRecord& record) {
     });
 }
 
-// Sends `signal` to everything the record holds: the group, the server and each descendant still running.
+// Sends `signal` to everything the record holds: the group while it is provably the server's, the server and
+// each descendant still running.
 void SignalAll(const ProcessRecord& record, int signal) {
-    if (IsForeignGroup(record.group))
+    if (GroupIsStillOurs(record))
         ::kill(static_cast<pid_t>(-record.group), signal);
-    if (IsRunning({record.pid, record.startTime}))
-        ::kill(static_cast<pid_t>(record.pid), signal);
-    for (const ProcessIdentity& p : record.tree) {
-        if (IsRunning(p))
-            ::kill(static_cast<pid_t>(p.pid), signal);
-    }
+    SignalLeader(record, signal);
+    for (const ProcessIdentity& p : record.tree)
+        SignalProcess(p, signal);
 }
 
 // What a stopped server leaves: ended processes of ours reaped, the rest still running.
@@ -260,7 +320,7 @@ bool AnythingLeft(ProcessRecord& record) {
     }
     std::vector<long> servers{record.pid};
     ReapEndedChildren(servers);
-    if (GroupHasMembers(record.group))
+    if (GroupIsStillOurs(record))
         return true;
     return std::any_of(record.tree.begin(), record.tree.end(), [](const ProcessIdentity& p) { return IsRunning(p); });
 }
@@ -327,8 +387,11 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
     record.pid = pid;
     record.group = pid;
     // The child has run exec by now, and stays a zombie at worst until we reap it, so both can be read.
-    if (const auto info = ReadProcessInfo(pid))
+    if (const auto info = ReadProcessInfo(pid)) {
         record.startTime = info->identity.startTime;
+        record.session = info->session;
+    }
+    record.boot = BootIdentity();
     record.executable = ReadProcessExecutable(pid);
     if (record.executable.empty()) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
@@ -340,16 +403,37 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
     return true;
 }
 
-bool AdoptProcess(ProcessRecord& record) {
+Adoption AdoptProcess(ProcessRecord& record) {
+    if (record.pid <= 1)
+        return Adoption::Gone;
+    // Opened before the checks, so that it holds the very process they pass.
+    const int fd = OpenProcessHandle(record.pid);
+    std::shared_ptr<const int> handle;
+    if (fd >= 0)
+        handle.reset(new int(fd), [](const int* p) {
+            ::close(*p);
+            delete p;
+        });
     const auto info = ReadProcessInfo(record.pid);
-    if (record.pid <= 1 || !info || info->ended || info->identity.startTime != record.startTime ||
-        record.executable.empty() || ReadProcessExecutable(record.pid) != record.executable ||
+    if (!info || info->ended || info->identity.startTime != record.startTime)
+        return Adoption::Gone;
+    // The same id and start time may come again after a reboot. Where the run of the system cannot be told,
+    // the program the record names must run there.
+    const std::string& boot = BootIdentity();
+    const bool sameRun = !boot.empty() && !record.boot.empty() ? record.boot == boot
+                                                               : ReadProcessExecutable(record.pid) == record.executable;
+    if (!sameRun)
+        return Adoption::Gone;
+    // The group was made for the server at its launch and bears its id; a record naming any other group (or a
+    // server that left it) would have us signal processes that are not the server's.
+    if (record.group != record.pid || info->group != record.group || info->session != record.session ||
         !IsForeignGroup(record.group))
-        return false;
+        return Adoption::Mismatch;
+    record.handle = std::move(handle);
     record.adopted = true;
     record.stopPhase = StopPhase::None;
     RefreshTree(record, Orphans::Leave);
-    return true;
+    return Adoption::Adopted;
 }
 
 PollResult PollProcess(ProcessRecord& record, ExitStatus* ended, Orphans orphans) {

@@ -20,6 +20,7 @@ struct ProcessInfo {
     ProcessIdentity identity;
     long parent = 0;
     long group = 0;
+    long session = 0;
     bool ended = false; // a zombie: it has exited and waits to be reaped by its parent
 };
 

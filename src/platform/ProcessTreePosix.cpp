@@ -107,7 +107,7 @@ std::optional<ProcessInfo> ReadProcessInfo(long pid) {
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size())
         return std::nullopt;
-    // From field 3 on: state, parent, group, then up to the start time, field 22.
+    // From field 3 on: state, parent, group, session, then up to the start time, field 22.
     std::vector<std::string> fields;
     std::size_t pos = close + 2;
     while (fields.size() < 20 && pos < stat.size()) {
@@ -124,6 +124,7 @@ std::optional<ProcessInfo> ReadProcessInfo(long pid) {
     info.identity.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);
     info.parent = std::strtol(fields[1].c_str(), nullptr, 10);
     info.group = std::strtol(fields[2].c_str(), nullptr, 10);
+    info.session = std::strtol(fields[3].c_str(), nullptr, 10);
     info.ended = fields[0][0] == 'Z' || fields[0][0] == 'X';
     return info;
 }

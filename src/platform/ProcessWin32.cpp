@@ -225,22 +225,22 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
 
 // A server an earlier Tarnwick started is no child of ours and in no job of ours: it is watched through its
 // handle, and a stop ends it alone.
-bool AdoptProcess(ProcessRecord& record) {
+Adoption AdoptProcess(ProcessRecord& record) {
     if (record.pid == 0)
-        return false;
+        return Adoption::Gone;
     const HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
                                          static_cast<DWORD>(record.pid));
     if (process == nullptr)
-        return false;
+        return Adoption::Gone;
     if (::WaitForSingleObject(process, 0) != WAIT_TIMEOUT || CreationTime(process) != record.startTime ||
         ReadProcessExecutable(record.pid) != record.executable) {
         ::CloseHandle(process);
-        return false;
+        return Adoption::Gone;
     }
     record.process = process;
     record.job = nullptr;
     record.adopted = true;
-    return true;
+    return Adoption::Adopted;
 }
 
 PollResult PollProcess(ProcessRecord& record, ExitStatus* ended, Orphans) {

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kSections[] = {"SESSION1", "SESSION2"};
 constexpr std::size_t kNumberLimit = 32;
 constexpr std::size_t kPathLimit = 4096;
+constexpr std::size_t kIdentityLimit = 128;
 
 template <typename Number>
 std::optional<Number> ParseNumber(const std::string& text) {
@@ -38,6 +39,11 @@ std::optional<RunEntry> Parse(const platform::ProfileFile& file, const std::stri
     entry.startTime = *startTime;
     if (started)
         entry.startedAt = std::chrono::system_clock::time_point(std::chrono::seconds(*started));
+    // Missing in an older record; such a record is read, so that its server can be named, but never taken over.
+    entry.session = ParseNumber<long>(number("SESSION")).value_or(0);
+    entry.boot = file.GetText(section, "BOOT", "", kIdentityLimit);
+    entry.directory = file.GetText(section, "DIR", "", kIdentityLimit);
+    entry.program = file.GetText(section, "PROGRAM", "", kPathLimit);
     return entry;
 }
 
@@ -50,6 +56,10 @@ void Store(platform::ProfileFile& file, const std::string& section, const RunEnt
     // Quoted, so that blanks at either end of the path survive the reading.
     file.Set(section, "EXECUTABLE", "\"" + entry.executable + "\"");
     file.Set(section, "STARTED", std::to_string(started));
+    file.Set(section, "SESSION", std::to_string(entry.session));
+    file.Set(section, "BOOT", entry.boot);
+    file.Set(section, "DIR", entry.directory);
+    file.Set(section, "PROGRAM", "\"" + entry.program + "\"");
 }
 
 } // namespace

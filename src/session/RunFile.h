@@ -14,12 +14,20 @@
 // START_TIME=123456        (since boot, in the system's clock ticks: tells the process from a later one)
 // EXECUTABLE="/srv/game/skirmora.exe"
 // STARTED=1765610000       (seconds since the epoch, for the status line)
+// SESSION=4100             (the session the server runs in)
+// BOOT=6f1c...             (the run of the system it started in)
+// DIR=2049:131075          (the directory it was started for: a copy of the directory is another one)
+// PROGRAM="skirmora.exe"   (APP_FILENAME as it was at the start)
 struct RunEntry {
     long pid = 0;
     long group = 0;
     unsigned long long startTime = 0;
     std::string executable;
     std::chrono::system_clock::time_point startedAt{};
+    long session = 0;
+    std::string boot;
+    std::string directory; // empty in a record an older Tarnwick wrote
+    std::string program;
 
     bool operator==(const RunEntry&) const = default;
 };

@@ -33,6 +33,11 @@ struct ServerStatus {
     std::optional<ServerEnd> lastEnd;
     std::string startFailure; // the reason, while FailedToStart
     std::chrono::system_clock::time_point failedAt{};
+    // Why the run file does not name the running server, while it does not: a supervisor started after this one
+    // would not take it over, and would start a second copy beside it.
+    std::string recordFailure;
+    // A server named in the run file at start-up that was not taken over, so left running beside ours, and why.
+    std::string leftRunning;
 
     void NoteStarted(long processId) {
         state = ServerState::Running;

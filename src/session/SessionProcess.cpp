@@ -34,6 +34,7 @@ int CSessionSettings::StartApp() {
         return kStartFailed;
     }
     m_pi = process;
+    m_strRunningProgram = m_strAppFileName;
     m_status.NoteStarted(m_pi.pid);
     RecordRunningServer();
     return kStartLaunched;
@@ -44,13 +45,36 @@ std::string CSessionSettings::GetRunPath() const {
 }
 
 void CSessionSettings::RecordRunningServer() {
-    WriteRunEntry(GetRunPath(), GetSectionName(),
-                  RunEntry{m_pi.pid, m_pi.group, m_pi.startTime, m_pi.executable, m_status.startedAt});
+    const RunEntry entry{m_pi.pid,           m_pi.group,   m_pi.startTime, m_pi.executable,
+                         m_status.startedAt, m_pi.session, m_pi.boot,      platform::CurrentDirectoryIdentity(),
+                         m_strRunningProgram};
+    if (WriteRunEntry(GetRunPath(), GetSectionName(), entry))
+        m_status.recordFailure.clear();
+    else
+        m_status.recordFailure = "not recorded in " + GetRunPath() +
+                                 " (it cannot be written): a supervisor started after this one would start a "
+                                 "second copy beside it";
 }
 
 void CSessionSettings::ForgetRunningServer() {
+    m_status.recordFailure.clear();
     WriteRunEntry(GetRunPath(), GetSectionName(), std::nullopt);
 }
+
+namespace {
+
+// Why a recorded server is not this session's, whatever runs under its id: empty when it is.
+std::string NotThisSessionsServer(const RunEntry& entry, const std::string& program) {
+    if (entry.directory.empty() || entry.program.empty())
+        return "its record, from an older Tarnwick, does not say which directory and program it was started for";
+    if (entry.directory != platform::CurrentDirectoryIdentity())
+        return "it was recorded for another directory (a copy of this one?)";
+    if (entry.program != program)
+        return "it was recorded for another program, " + entry.program + ", not APP_FILENAME " + program;
+    return {};
+}
+
+} // namespace
 
 bool CSessionSettings::AdoptRecordedServer() {
     if (HasProcess())
@@ -61,13 +85,30 @@ bool CSessionSettings::AdoptRecordedServer() {
     platform::ProcessRecord process;
     process.pid = entry->pid;
     process.group = entry->group;
+    process.session = entry->session;
     process.startTime = entry->startTime;
+    process.boot = entry->boot;
     process.executable = entry->executable;
-    if (!platform::AdoptProcess(process)) {
+    // A record that is not this session's names a server we must not stop, nor take for ours: it is left
+    // running, and the operator told, when it still runs.
+    std::string refusal = NotThisSessionsServer(*entry, m_strAppFileName);
+    platform::Adoption adoption = platform::Adoption::Gone;
+    if (refusal.empty()) {
+        adoption = platform::AdoptProcess(process);
+        if (adoption == platform::Adoption::Mismatch)
+            refusal = "it does not lead the process group recorded for it";
+    }
+    if (adoption != platform::Adoption::Adopted) {
         ForgetRunningServer();
+        if (!refusal.empty() &&
+            (adoption == platform::Adoption::Mismatch || platform::IsRunning({entry->pid, entry->startTime}))) {
+            m_status.leftRunning = "process " + std::to_string(entry->pid) + " named in " + GetRunPath() +
+                                   " was left running, not taken over: " + refusal;
+        }
         return false;
     }
     m_pi = process;
+    m_strRunningProgram = entry->program;
     m_status.NoteAdopted(m_pi.pid, entry->startedAt);
     return true;
 }
@@ -77,8 +118,12 @@ int CSessionSettings::CheckApp() {
         return kCheckNothingRecorded;
     platform::ExitStatus ended;
     const bool bByStop = IsStopping();
-    if (platform::PollProcess(m_pi, &ended, OrphanRule()) == platform::PollResult::Running)
+    if (platform::PollProcess(m_pi, &ended, OrphanRule()) == platform::PollResult::Running) {
+        // Once the file can be written again (space freed), the server is recorded after all.
+        if (!m_status.recordFailure.empty() && !IsStopping())
+            RecordRunningServer();
         return kCheckRunning;
+    }
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
     ForgetRunningServer();

@@ -72,9 +72,11 @@ public:
     // and cleared once the server is found ended or stopped, also where the settings are only read.
     std::string GetRunPath() const;
     // For start-up, with the directory's lock held: takes over the server that an earlier supervisor of this
-    // directory recorded and left running, when its id still names that very process (same start time, same
-    // executable). It is watched and stopped like one we started, but its exit status cannot be known. A record
-    // naming anything else (an ended server, an id used again) is dropped. True when a server was adopted.
+    // directory recorded for this session's program and left running, when its id still names that very process
+    // (same start time, still leading the group made for it). It is watched and stopped like one we started, but
+    // its exit status cannot be known. Any other record is dropped; a process it names that still runs is left
+    // running and the status says so (a copy of the directory names the original's server). True when a
+    // server was adopted.
     bool AdoptRecordedServer();
     // Writes only AUTO_RESTART, at once, as the record holds it.
     bool SaveAutoRestart();
@@ -133,6 +135,7 @@ private:
 
     platform::ReadStatus m_iniReadStatus = platform::ReadStatus::Missing;
     platform::ProcessRecord m_pi;
+    std::string m_strRunningProgram; // APP_FILENAME as it was when the recorded server started
     std::string m_strSecretError;
     std::string m_strLastStartError;
     ServerStatus m_status;

@@ -41,7 +41,9 @@ std::string EndText(const platform::ExitStatus& status) {
     return "exit status unknown";
 }
 
-std::string StatusText(const ServerStatus& status, std::chrono::steady_clock::time_point now) {
+namespace {
+
+std::string StateText(const ServerStatus& status, std::chrono::steady_clock::time_point now) {
     switch (status.state) {
     case ServerState::Running: {
         const auto running = std::chrono::duration_cast<std::chrono::milliseconds>(now - status.startedMono);
@@ -60,6 +62,17 @@ std::string StatusText(const ServerStatus& status, std::chrono::steady_clock::ti
     if (!status.lastEnd)
         return "Not started";
     return WithLogLine(EndedText(*status.lastEnd) + RestartsText(status.restartCount), *status.lastEnd);
+}
+
+} // namespace
+
+std::string StatusText(const ServerStatus& status, std::chrono::steady_clock::time_point now) {
+    std::string text = StateText(status, now);
+    for (const std::string* note : {&status.recordFailure, &status.leftRunning}) {
+        if (!note->empty())
+            text += "; " + *note;
+    }
+    return text;
 }
 
 StatusIcon StatusIconFor(const ServerStatus& status) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <regex>
@@ -117,6 +118,56 @@ std::string ServerScript(const std::string& path, const std::string& env) {
 // One that exits with code 3 after 100 ms.
 std::string QuitterScript(const ScratchDir& dir) {
     return ServerScript(dir.Path("quitter.sh"), "SKIRMORA_EXIT_AFTER_MS=100:3");
+}
+
+// A process started by the test (in a session and group of its own when asked), killed and reaped at the end.
+class Child final {
+public:
+    explicit Child(const std::vector<std::string>& words, bool ownSession = false) {
+        std::vector<std::string> copy = words;
+        std::vector<char*> argv;
+        for (std::string& w : copy)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (ownSession)
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ) == 0)
+            m_pid = pid;
+        posix_spawnattr_destroy(&attr);
+    }
+    ~Child() { End(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    long Pid() const { return m_pid; }
+    void End() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// A tarnwick.run section for session 1 as a supervisor in `dir` records a server of `program`: naming `pid`,
+// with the given group.
+std::string RunRecord(long pid, long group, const std::string& dir, const std::string& program) {
+    const auto stat = probe::ReadProcStat(pid);
+    struct stat st {};
+    if (!stat || ::stat(dir.c_str(), &st) != 0)
+        return {};
+    const std::vector<std::string> boot = probe::ReadLines("/proc/sys/kernel/random/boot_id");
+    return "[SESSION1]\nPID=" + std::to_string(pid) + "\nGROUP=" + std::to_string(group) +
+           "\nSTART_TIME=" + std::to_string(stat->startTime) + "\nEXECUTABLE=\"" +
+           std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe").string() +
+           "\"\nSTARTED=0\nSESSION=" + std::to_string(stat->session) + "\nBOOT=" + (boot.empty() ? "" : boot.front()) +
+           "\nDIR=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\nPROGRAM=\"" + program + "\"\n";
 }
 
 class TarnwickdTest : public ::testing::Test {
@@ -228,9 +279,12 @@ TEST_F(TarnwickdTest, HeldLockIsAClearError) {
 
 // A supervisor killed outright leaves its server running and recorded in tarnwick.run. The next one takes it over
 // (one server, not two), learns nothing of how it ends but restarts it as usual, and ends what runs when it ends.
+// The server is started through a script that runs it in its own place, so it runs another program than the one
+// started: it is the same process all the same.
 TEST_F(TarnwickdTest, ServerOfAKilledSupervisorIsTakenOverNotDuplicated) {
     // Session 2's server ends at once, so its starts count the ticks.
-    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + Section(2, "beta", 1, QuitterScript(dir)) +
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, ServerScript(dir.Path("server.sh"), "")) +
+                                            Section(2, "beta", 1, QuitterScript(dir)) +
                                             "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
     long server = 0;
     {
@@ -259,6 +313,157 @@ TEST_F(TarnwickdTest, ServerOfAKilledSupervisorIsTakenOverNotDuplicated) {
     EXPECT_EQ(second.WaitForExit(), 0) << second.Log();
     EXPECT_TRUE(probe::WaitUntil([restarted] { return Gone(restarted); }));
     EXPECT_EQ(ReadFile(dir.Path("tarnwick.run")), "") << "nothing left running";
+}
+
+// A record naming a group its process is not in (hand-made, or mixed up) is not taken over: were it, that group
+// would be killed when the process ends.
+TEST_F(TarnwickdTest, RecordNamingAGroupItsProcessIsNotInIsNotTakenOver) {
+    Child victim({"sleep", "1000"}, true);
+    Child recorded({"sleep", "2000"});
+    ASSERT_TRUE(probe::WaitUntil([&] {
+        const auto stat = probe::ReadProcStat(victim.Pid());
+        return stat && stat->session == victim.Pid();
+    }));
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + Section(2, "beta", 1, QuitterScript(dir)) +
+                                            "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    WriteFile(dir.Path("tarnwick.run"), RunRecord(recorded.Pid(), victim.Pid(), dir.Path(), kServer));
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("supervising")) << daemon.Log();
+
+    const long recordedPid = recorded.Pid();
+    recorded.End();
+    // Two starts of session 2 later, a whole tick has looked at session 1 since.
+    ASSERT_TRUE(daemon.WaitFor("session 2 (beta): started", daemon.Count("session 2 (beta): started") + 2))
+        << daemon.Log();
+    EXPECT_TRUE(probe::IsAlive(victim.Pid())) << daemon.Log();
+    EXPECT_EQ(daemon.Count("session 1 (alpha): process " + std::to_string(recordedPid) + " named in "), 1)
+        << daemon.Log();
+    EXPECT_EQ(daemon.Count("tarnwick.run was left running, not taken over: it does not lead the process group "
+                           "recorded for it"),
+              1);
+    EXPECT_EQ(daemon.Count("session 1 (alpha): started"), 1) << "a server of its own";
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+    EXPECT_TRUE(probe::IsAlive(victim.Pid()));
+}
+
+// A taken-over server is no child of ours: the moment it ends, its id is free, and may lead another group by the
+// next look. Nothing is signalled by its numbers then. Reproduced in a process-id namespace of its own, where the
+// id can be handed out again on purpose.
+TEST_F(TarnwickdTest, IdOfAnEndedTakenOverServerUsedAgainIsNotSignalled) {
+    if (std::system("unshare -Urpf --mount-proc true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no process-id namespaces here";
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    // Arguments: tarnwickd, the program to record, the directory. Prints the state of the process that got the
+    // server's id; exits non-zero where the test could not be set up.
+    WriteFile(dir.Path("reuse.sh"), R"sh(
+cd "$3" || exit 9
+field() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f"$2"; }
+waitfor() {
+    n=0
+    until grep -q "$1" tarnwickd.err; do n=$((n + 1)); [ $n -gt 3000 ] && return 1; sleep 0.01; done
+}
+setsid sleep 1000 &
+server=$!
+until [ "$(field $server 4)" = "$server" ]; do :; done
+printf '[SESSION1]\nPID=%s\nGROUP=%s\nSTART_TIME=%s\nEXECUTABLE="%s"\nSTARTED=0\nSESSION=%s\nBOOT=%s\nDIR=%s\nPROGRAM="%s"\n' \
+    $server $server "$(field $server 20)" "$(readlink /proc/$server/exe)" $server \
+    "$(cat /proc/sys/kernel/random/boot_id)" "$(stat -c %d:%i .)" "$2" > tarnwick.run
+"$1" 2> tarnwickd.err &
+daemon=$!
+waitfor "took over process $server" || exit 10
+#While the supervisor cannot look, the server ends and its id goes to a new group's leader.
+kill -STOP $daemon
+kill $server
+wait $server
+echo $((server - 1)) > /proc/sys/kernel/ns_last_pid
+setsid sleep 1000 &
+other=$!
+[ "$other" = "$server" ] || exit 11
+until [ "$(field $other 4)" = "$other" ]; do :; done
+kill -CONT $daemon
+waitfor "session 1 (alpha): started" || exit 12
+if [ -e /proc/$other ]; then echo "other process: $(field $other 1)"; else echo "other process: gone"; fi
+kill -TERM $daemon
+wait $daemon
+)sh");
+    const std::string command = "unshare -Urpf --mount-proc sh '" + dir.Path("reuse.sh") + "' '" +
+                                std::string(TARNWICKD_BINARY) + "' '" + kServer + "' '" + dir.Path().string() + "'";
+    FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, run) != nullptr)
+        out += buffer;
+    const int status = ::pclose(run);
+    const std::string log = ReadFile(dir.Path("tarnwickd.err"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out << log;
+    EXPECT_EQ(out, "other process: S\n") << log;
+    EXPECT_NE(log.find("session 1 (alpha): ended after "), std::string::npos) << log;
+}
+
+// A copy of a live directory (cp -a, another session name) is another directory: its supervisor leaves the
+// original's server to the original's, says so, and starts its own.
+TEST_F(TarnwickdTest, CopiedDirectoryDoesNotTakeOverTheOriginalsServer) {
+    const std::string original = dir.Path("original");
+    const std::string copy = dir.Path("copy");
+    std::filesystem::create_directory(original);
+    WriteFile(original + "/tarnwick.ini", Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    Tarnwickd first(dir, {"-C", original});
+    ASSERT_TRUE(first.WaitFor("session 1 (alpha): started")) << first.Log();
+    const long server = StartedPids(first.Log(), "session 1 \\(alpha\\)").front();
+    ASSERT_NE(ReadFile(original + "/tarnwick.run").find("PID=" + std::to_string(server)), std::string::npos);
+
+    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+    WriteFile(copy + "/tarnwick.ini", Section(1, "gamma", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    {
+        ScratchDir other; // its own output files
+        Tarnwickd second(other, {"-C", copy});
+        ASSERT_TRUE(second.WaitFor("session 1 (gamma): started")) << second.Log();
+        EXPECT_EQ(second.Count("took over"), 0);
+        EXPECT_EQ(second.Count("session 1 (gamma): process " + std::to_string(server) + " named in "), 1)
+            << second.Log();
+        EXPECT_EQ(second.Count("was left running, not taken over: it was recorded for another directory"), 1);
+        second.Signal(SIGTERM);
+        EXPECT_EQ(second.WaitForExit(), 0);
+    }
+    EXPECT_TRUE(probe::IsAlive(server)) << "the original's server";
+    EXPECT_EQ(first.Count("session 1 (alpha): ended"), 0) << first.Log();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(), 0);
+    EXPECT_TRUE(probe::WaitUntil([server] { return Gone(server); }));
+}
+
+// A server the run file cannot name is one a restarted supervisor would start a second time: that is said when it
+// starts, and the server is recorded once the file can be written, so the next supervisor takes it over.
+TEST_F(TarnwickdTest, ServerTheRunFileCannotNameIsSaidSoAndRecordedOnceItCan) {
+    std::filesystem::create_directory(dir.Path("tarnwick.run")); // no file can be written there, not even by root
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    long server = 0;
+    {
+        Tarnwickd first(dir, {});
+        ASSERT_TRUE(first.WaitFor("session 1 (alpha): started")) << first.Log();
+        server = StartedPids(first.Log(), "session 1 \\(alpha\\)").front();
+        EXPECT_EQ(first.Count("session 1 (alpha): process " + std::to_string(server) + " not recorded in " +
+                              dir.Path("tarnwick.run") +
+                              " (it cannot be written): a supervisor started after this "
+                              "one would start a second copy beside it"),
+                  1)
+            << first.Log();
+
+        std::filesystem::remove(dir.Path("tarnwick.run"));
+        ASSERT_TRUE(probe::WaitUntil([&] {
+            return ReadFile(dir.Path("tarnwick.run")).find("PID=" + std::to_string(server)) != std::string::npos;
+        }));
+        first.Signal(SIGKILL);
+        EXPECT_EQ(first.WaitForExit(), -1);
+    }
+    Tarnwickd second(dir, {});
+    EXPECT_TRUE(second.WaitFor("session 1 (alpha): took over process " + std::to_string(server))) << second.Log();
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_EQ(second.Count("session 1 (alpha): started"), 0) << second.Log();
+    EXPECT_TRUE(probe::WaitUntil([server] { return Gone(server); }));
 }
 
 // A password file others may read is not used: the log says which file and why, never what it holds.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -180,42 +181,70 @@ void RecordOrphan(StandIn& launcher, long& daemon, ProcessRecord& record) {
     ASSERT_TRUE(info);
     record.pid = daemon;
     record.group = info->group;
+    record.session = info->session;
     record.startTime = info->identity.startTime;
     record.executable = platform::ReadProcessExecutable(daemon);
 }
 
+std::string BootId() {
+    const std::vector<std::string> lines = probe::ReadLines("/proc/sys/kernel/random/boot_id");
+    return lines.empty() ? std::string() : lines.front();
+}
+
 } // namespace
 
-// A server left by an earlier Tarnwick: not our child, so it is watched and stopped without waitpid.
+// A server left by an earlier Tarnwick: not our child, so it is watched and stopped without waitpid. It is taken
+// over only while it is the recorded process and leads the recorded group: a record naming a group the process
+// is not in would have us kill that group when the process ends.
 TEST(ProcessAdoption, OnlyTheRecordedProcessIsAdoptedAndItCanBeWatchedAndStopped) {
     StandIn launcher;
     long daemon = 0;
     ProcessRecord recorded;
     ASSERT_NO_FATAL_FAILURE(RecordOrphan(launcher, daemon, recorded));
     ASSERT_EQ(recorded.group, daemon);
+    ASSERT_FALSE(BootId().empty());
+    StandIn other; // another group leader, in a session of its own
+    long stranger = 0;
+    ProcessRecord strangers;
+    ASSERT_NO_FATAL_FAILURE(RecordOrphan(other, stranger, strangers));
 
+    using platform::Adoption;
     const struct {
         const char* what;
-        void (*change)(ProcessRecord&);
-    } mismatches[] = {
-        {"another start time: the id was reused", [](ProcessRecord& r) { r.startTime += 1; }},
-        {"another program", [](ProcessRecord& r) { r.executable = "/bin/sleep"; }},
-        {"our own group", [](ProcessRecord& r) { r.group = ::getpgrp(); }},
-        {"no such process", [](ProcessRecord& r) { r.pid = 0x3ffffff; }},
+        std::function<void(ProcessRecord&)> change;
+        Adoption result;
+    } cases[] = {
+        {"as recorded", [](ProcessRecord&) {}, Adoption::Adopted},
+        {"in this run of the system, its program since changed by a script's exec",
+         [](ProcessRecord& r) {
+             r.boot = BootId();
+             r.executable = "/bin/sh";
+         },
+         Adoption::Adopted},
+        {"another start time: the id was reused", [](ProcessRecord& r) { r.startTime += 1; }, Adoption::Gone},
+        {"another program, the run of the system unknown", [](ProcessRecord& r) { r.executable = "/bin/sleep"; },
+         Adoption::Gone},
+        {"another run of the system", [](ProcessRecord& r) { r.boot = "0"; }, Adoption::Gone},
+        {"no such process", [](ProcessRecord& r) { r.pid = 0x3ffffff; }, Adoption::Gone},
+        {"our own group", [](ProcessRecord& r) { r.group = ::getpgrp(); }, Adoption::Mismatch},
+        {"a group it is not in", [&](ProcessRecord& r) { r.group = stranger; }, Adoption::Mismatch},
+        {"another session", [&](ProcessRecord& r) { r.session = strangers.session; }, Adoption::Mismatch},
+        {"a session not recorded", [](ProcessRecord& r) { r.session = 0; }, Adoption::Mismatch},
     };
-    for (const auto& m : mismatches) {
-        ProcessRecord wrong = recorded;
-        m.change(wrong);
-        EXPECT_FALSE(platform::AdoptProcess(wrong)) << m.what;
+    for (const auto& c : cases) {
+        ProcessRecord record = recorded;
+        c.change(record);
+        EXPECT_EQ(platform::AdoptProcess(record), c.result) << c.what;
+        EXPECT_EQ(record.adopted, c.result == Adoption::Adopted) << c.what;
     }
 
     ProcessRecord adopted = recorded;
-    ASSERT_TRUE(platform::AdoptProcess(adopted));
-    EXPECT_TRUE(adopted.adopted);
+    ASSERT_EQ(platform::AdoptProcess(adopted), Adoption::Adopted);
     EXPECT_EQ(platform::PollProcess(adopted), platform::PollResult::Running);
     platform::BeginStop(adopted, 20000ms);
     EXPECT_EQ(StopToTheEnd(adopted, platform::Orphans::Leave), platform::StopProgress::Stopped);
     EXPECT_TRUE(AllGone({daemon}));
+    EXPECT_TRUE(probe::IsAlive(stranger));
 }
 
 TEST(ProcessAdoption, AnAdoptedServerThatEndsIsSeenToEnd) {
@@ -223,10 +252,35 @@ TEST(ProcessAdoption, AnAdoptedServerThatEndsIsSeenToEnd) {
     long daemon = 0;
     ProcessRecord adopted;
     ASSERT_NO_FATAL_FAILURE(RecordOrphan(launcher, daemon, adopted));
-    ASSERT_TRUE(platform::AdoptProcess(adopted));
+    ASSERT_EQ(platform::AdoptProcess(adopted), platform::Adoption::Adopted);
 
     ASSERT_EQ(::kill(static_cast<pid_t>(daemon), SIGKILL), 0);
     // Whoever its parent is, and whether or not it has reaped it yet.
     EXPECT_TRUE(probe::WaitUntil([&] { return platform::PollProcess(adopted) == platform::PollResult::Ended; }));
     EXPECT_EQ(adopted.pid, 0);
+}
+
+// Once a taken-over server has gone (reaped by whoever was its parent, its id free), what it was seen to start
+// while it ran is ended too: each by what tells it from a later process with its id.
+TEST(ProcessAdoption, AnAdoptedServerThatEndsTakesWhatItWasSeenToStart) {
+    for (const char* kind : {"group", "setsid"}) {
+        SCOPED_TRACE(kind);
+        StandIn server;
+        server.Helper(kind);
+        ASSERT_TRUE(server.Start());
+        const std::vector<long> helpers = server.Helpers();
+        ProcessRecord adopted;
+        adopted.pid = server.record.pid;
+        adopted.group = server.record.group;
+        adopted.session = server.record.session;
+        adopted.startTime = server.record.startTime;
+        adopted.boot = server.record.boot;
+        ASSERT_EQ(platform::AdoptProcess(adopted), platform::Adoption::Adopted);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(adopted.pid), SIGKILL), 0);
+        ASSERT_EQ(::waitpid(static_cast<pid_t>(adopted.pid), nullptr, 0), adopted.pid);
+        server.record = {};
+        EXPECT_TRUE(probe::WaitUntil([&] { return platform::PollProcess(adopted) == platform::PollResult::Ended; }));
+        EXPECT_TRUE(AllGone(helpers));
+    }
 }

@@ -11,9 +11,16 @@
 TEST(RunFile, EntriesRoundTripPerSession) {
     ScratchDir dir;
     const std::string path = dir.Path("tarnwick.run");
-    const RunEntry first{4242, 4242, 987654321ULL, " /srv/my game/\"skirmora\".exe ",
-                         std::chrono::system_clock::time_point(std::chrono::seconds(1765610000))};
-    const RunEntry second{77, 77, 1ULL, "/srv/b", {}};
+    const RunEntry first{4242,
+                         4242,
+                         987654321ULL,
+                         " /srv/my game/\"skirmora\".exe ",
+                         std::chrono::system_clock::time_point(std::chrono::seconds(1765610000)),
+                         4100,
+                         "6f1c2e4a-0d1b-4c55-9a0e-3b8e2f1d7c11",
+                         "2049:131075",
+                         " my game/run.sh "};
+    const RunEntry second{77, 77, 1ULL, "/srv/b", {}, 0, "", "", ""};
     ASSERT_TRUE(WriteRunEntry(path, "SESSION1", first));
     ASSERT_TRUE(WriteRunEntry(path, "SESSION2", second));
     EXPECT_EQ(ReadRunEntry(path, "SESSION1"), first);
@@ -28,6 +35,10 @@ TEST(RunFile, EntriesRoundTripPerSession) {
     std::filesystem::remove(path);
     ASSERT_TRUE(WriteRunEntry(path, "SESSION1", std::nullopt));
     EXPECT_FALSE(std::filesystem::exists(path)) << "a file made to record nothing";
+
+    // An older Tarnwick's record still names its server, with nothing for what it did not write.
+    WriteFile(path, "[SESSION1]\nPID=77\nGROUP=77\nSTART_TIME=1\nEXECUTABLE=/srv/b\n");
+    EXPECT_EQ(ReadRunEntry(path, "SESSION1"), second);
 }
 
 // A file edited by hand or by someone else names no process we would ever signal unless it is whole.

@@ -145,6 +145,8 @@ TEST(StatusText, EachStateReads) {
     failed.state = ServerState::FailedToStart;
     failed.failedAt = at;
     failed.startFailure = "Can not open file: skirmora.exe.";
+    ServerStatus beside = running;
+    beside.leftRunning = "process 7 named in /srv/tarnwick.run was left running, not taken over: why";
 
     const struct {
         const ServerStatus& status;
@@ -157,6 +159,8 @@ TEST(StatusText, EachStateReads) {
         {ended, "Ended at " + clock + " after 0.3 s, exit code 2: unexpected word \"pass\" before /playerlimit"},
         {stopped, "Stopped at " + clock + " after 3 h 00 min"},
         {failed, "Could not start at " + clock + ": Can not open file: skirmora.exe."},
+        {beside, "Running for 2 h 05 min (process 4312); process 7 named in /srv/tarnwick.run was left running, not "
+                 "taken over: why"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusText(c.status, now), c.text);

@@ -1,5 +1,7 @@
 #include "maps/MapCatalog.h"
+#include "session/RunFile.h"
 #include "session/SessionSettings.h"
+#include "session/StatusText.h"
 #include "support/ChildProcessProbe.h"
 #include "support/ScratchDir.h"
 #include "support/StandInRecord.h"
@@ -210,6 +212,24 @@ TEST_F(SessionProcessTest, StopEndsTheServerAndWhatItStarted) {
 
     EXPECT_EQ(s.StopApp(), CSessionSettings::kStopDone);
     EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckNothingRecorded);
+}
+
+// A server the run file cannot name would be started a second time by a supervisor started after this one: the
+// status line says so until the file can be written, which the next check does.
+TEST_F(SessionProcessTest, ServerTheRunFileCannotNameIsSaidSoUntilItIsRecorded) {
+    ScopedCurrentDir cwd(dir.Path());
+    std::filesystem::create_directory(dir.Path("tarnwick.run"));
+    ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
+    const std::string text = StatusText(s.GetStatus(), std::chrono::steady_clock::now());
+    EXPECT_NE(text.find("); not recorded in " + s.GetRunPath() + " (it cannot be written)"), std::string::npos) << text;
+
+    std::filesystem::remove(dir.Path("tarnwick.run"));
+    EXPECT_EQ(s.CheckApp(), CSessionSettings::kCheckRunning);
+    EXPECT_EQ(s.GetStatus().recordFailure, "");
+    const auto entry = ReadRunEntry(s.GetRunPath(), "SESSION2");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->pid, s.GetProcess().pid);
+    EXPECT_EQ(entry->program, s.m_strAppFileName);
 }
 
 TEST_F(SessionProcessTest, DestroyingTheRecordEndsItsServer) {

@@ -1,7 +1,8 @@
 #include "session/Session.h"
 #include "maps/MapCatalog.h"
-#include "session/SessionSettings.h"
+#include "platform/CurrentDirectory.h"
 #include "session/RunFile.h"
+#include "session/SessionSettings.h"
 #include "session/Supervisor.h"
 #include "support/FileAccess.h"
 #include "support/ProcessProbe.h"
@@ -432,8 +433,10 @@ TEST_F(SessionTest, RunFileRecordsEachRunningServer) {
     EXPECT_EQ(ReadFile(run), "") << "stopped";
 }
 
-// At start-up a recorded server is taken over only while it is that very process; it then counts as running
-// (no second copy), is stopped like any other, and when it ends by itself it is restarted as usual.
+// At start-up a recorded server is taken over only while it is the same process, recorded for this directory and
+// this session's program; it then counts as running (no second copy), is stopped like any other, and when it ends
+// by itself it is restarted as usual. One recorded for another directory or program is left running, and the
+// status says so.
 TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
     enum class Then { Stop, EndByItself };
     const struct {
@@ -441,12 +444,24 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
         std::function<void(RunEntry&)> spoil;
         bool adopted;
         Then then;
+        std::string leftRunning;
     } cases[] = {
-        {"the same process, stopped", [](RunEntry&) {}, true, Then::Stop},
-        {"the same process, ending by itself", [](RunEntry&) {}, true, Then::EndByItself},
-        {"its id used again by a later process", [](RunEntry& e) { e.startTime -= 1; }, false, Then::Stop},
-        {"another program", [](RunEntry& e) { e.executable = "/bin/sh"; }, false, Then::Stop},
-        {"an ended server", [](RunEntry& e) { e.pid = probe::IdOfEndedProcess(); }, false, Then::Stop},
+        {"the same process, stopped", [](RunEntry&) {}, true, Then::Stop, ""},
+        {"the same process, ending by itself", [](RunEntry&) {}, true, Then::EndByItself, ""},
+        {"started through a script that ran the server in its place", [](RunEntry& e) { e.executable = "/bin/sh"; },
+         true, Then::Stop, ""},
+        {"its id used again by a later process", [](RunEntry& e) { e.startTime -= 1; }, false, Then::Stop, ""},
+        {"an ended server", [](RunEntry& e) { e.pid = probe::IdOfEndedProcess(); }, false, Then::Stop, ""},
+        {"recorded for another directory", [](RunEntry& e) { e.directory = "1:2"; }, false, Then::Stop,
+         "it was recorded for another directory"},
+        {"recorded for another program", [](RunEntry& e) { e.program = "/srv/other"; }, false, Then::Stop,
+         "it was recorded for another program, /srv/other, not APP_FILENAME " + Server()},
+        {"recorded by an older Tarnwick",
+         [](RunEntry& e) {
+             e.directory.clear();
+             e.program.clear();
+         },
+         false, Then::Stop, "its record, from an older Tarnwick, does not say which directory and program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -458,7 +473,9 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
         ASSERT_TRUE(platform::SpawnProcess(Server(), "/gamename old", dir.Path().string(), earlier, error)) << error;
         ASSERT_FALSE(ServerWords().empty());
         ForgetServerWords();
-        RunEntry entry{earlier.pid, earlier.group, earlier.startTime, earlier.executable, {}};
+        RunEntry entry{earlier.pid, earlier.group,   earlier.startTime, earlier.executable,
+                       {},          earlier.session, earlier.boot,      platform::CurrentDirectoryIdentity(),
+                       Server()};
         c.spoil(entry);
         ASSERT_TRUE(WriteRunEntry(dir.Path("tarnwick.run"), "SESSION1", entry));
 
@@ -475,6 +492,17 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
 
         EXPECT_EQ(relaunched.GetProcess().adopted, c.adopted);
         EXPECT_EQ(session.GetState(), c.adopted ? SessionState::Running : SessionState::Stopped);
+        const std::string& left = relaunched.GetStatus().leftRunning;
+        if (c.leftRunning.empty()) {
+            EXPECT_EQ(left, "");
+        } else {
+            EXPECT_TRUE(probe::Runs(earlier.pid)) << "left running";
+            EXPECT_EQ(left.rfind("process " + std::to_string(earlier.pid) + " named in " + relaunched.GetRunPath() +
+                                     " was left running, not taken over: " + c.leftRunning,
+                                 0),
+                      0u)
+                << left;
+        }
         if (!c.adopted) {
             EXPECT_FALSE(ReadRunEntry(relaunched.GetRunPath(), "SESSION1").has_value()) << "dropped";
             relaunchedSupervisor.Tick();

@@ -25,9 +25,11 @@ struct ProcStat {
     char state = '?';
     long ppid = 0;
     long pgrp = 0;
+    long session = 0;
+    unsigned long long startTime = 0;
 };
 
-// Fields 3-5 of /proc/<pid>/stat; nothing once the process has been reaped.
+// Fields 3-6 and 22 of /proc/<pid>/stat; nothing once the process has been reaped.
 inline std::optional<ProcStat> ReadProcStat(long pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -38,7 +40,11 @@ inline std::optional<ProcStat> ReadProcStat(long pid) {
         return std::nullopt;
     std::istringstream rest(line.substr(close + 1));
     ProcStat stat;
-    rest >> stat.state >> stat.ppid >> stat.pgrp;
+    rest >> stat.state >> stat.ppid >> stat.pgrp >> stat.session;
+    std::string skipped;
+    for (int field = 7; field < 22; ++field)
+        rest >> skipped;
+    rest >> stat.startTime;
     return stat;
 }
 
