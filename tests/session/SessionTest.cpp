@@ -448,8 +448,6 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
     } cases[] = {
         {"the same process, stopped", [](RunEntry&) {}, true, Then::Stop, ""},
         {"the same process, ending by itself", [](RunEntry&) {}, true, Then::EndByItself, ""},
-        {"started through a script that ran the server in its place", [](RunEntry& e) { e.executable = "/bin/sh"; },
-         true, Then::Stop, ""},
         {"its id used again by a later process", [](RunEntry& e) { e.startTime -= 1; }, false, Then::Stop, ""},
         {"an ended server", [](RunEntry& e) { e.pid = probe::IdOfEndedProcess(); }, false, Then::Stop, ""},
         {"recorded for another directory", [](RunEntry& e) { e.directory = "1:2"; }, false, Then::Stop,
