@@ -2,6 +2,18 @@
 
 #include <cstdio>
 
+namespace {
+
+bool IsControlCommand(const std::string& word) {
+    for (const char* command : {"status", "start", "stop", "restart", "reload", "quit"}) {
+        if (word == command)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool acceptsDirectory, bool acceptsUserDir) {
     ProgramOptions options;
     auto fail = [&options](std::string error) {
@@ -33,6 +45,21 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args, bool ac
                 return fail("option '--set-password' needs a session, 1 or 2");
             options.action = ProgramOptions::Action::SetPassword;
             options.passwordSession = session[0] - '0';
+            continue;
+        }
+        if (acceptsDirectory && options.action == ProgramOptions::Action::Control && arg == "--json" &&
+            options.request == "status") {
+            options.request += " --json";
+            continue;
+        }
+        if (acceptsDirectory && options.action == ProgramOptions::Action::Run && IsControlCommand(arg)) {
+            options.action = ProgramOptions::Action::Control;
+            options.request = arg;
+            if (arg == "start" || arg == "stop" || arg == "restart") {
+                if (i + 1 >= args.size() || (args[i + 1] != "1" && args[i + 1] != "2"))
+                    return fail("'" + arg + "' needs a session, 1 or 2");
+                options.request += " " + args[++i];
+            }
             continue;
         }
         if (acceptsDirectory && (arg == "-C" || arg == "--directory")) {
@@ -72,6 +99,7 @@ std::optional<int> AnswerProgramOptions(const ProgramOptions& options, const cha
         return ProgramOptions::kUsageExitCode;
     case ProgramOptions::Action::Run:
     case ProgramOptions::Action::SetPassword:
+    case ProgramOptions::Action::Control:
         break;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "daemon/Daemon.h"
 
 #include "daemon/EventLog.h"
+#include "platform/ControlChannel.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProcessTree.h"
 #include "platform/TerminationSignals.h"
@@ -16,6 +17,7 @@ namespace {
 
 // The window's settings file, whatever this executable is called.
 constexpr const char* kAppName = "tarnwick";
+constexpr long long kStopCheckMs = 50;
 
 } // namespace
 
@@ -123,7 +125,18 @@ void Daemon::Shutdown() {
     m_log.Write("stopped");
 }
 
-int Daemon::Run(int signalFd) {
+void Daemon::ServeControl(platform::ControlListener& control) {
+    control.Serve(
+        [this](const std::string& request) {
+            // What changes something is logged, as the window's buttons are seen on its pages.
+            if (request.rfind("status", 0) != 0)
+                m_log.Write("control request: " + request.substr(0, 40));
+            return m_commands.Answer(request);
+        },
+        [this](const std::string& refusal) { m_log.Write(refusal); });
+}
+
+int Daemon::Run(int signalFd, platform::ControlListener* control) {
     using Clock = std::chrono::steady_clock;
     const int periodMs = m_supervisor->GetPeriodMs();
     m_log.Write("supervising " + platform::CurrentDirectory() + ", checking every " +
@@ -135,9 +148,12 @@ int Daemon::Run(int signalFd) {
     auto next = Clock::now();
     for (;;) {
         // Rounded up: a wait cut down to 0 ms would spin until the tick is due.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-        const platform::SignalsReceived received =
-            platform::WaitForSignals(signalFd, static_cast<int>(std::max<long long>(left, 0)));
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+        // A stop asked for on the control channel is carried on often, as the window's stop timer does.
+        if (m_supervisor->IsStopping())
+            left = std::min<long long>(left, kStopCheckMs);
+        const platform::SignalsReceived received = platform::WaitForSignals(
+            signalFd, static_cast<int>(std::max<long long>(left, 0)), control != nullptr ? control->Handle() : -1);
         if (received.terminate) {
             Shutdown();
             return 0;
@@ -147,6 +163,15 @@ int Daemon::Run(int signalFd) {
         // A server's end is noted (and logged) when it happens; its restart waits for the tick, as in the window.
         if (received.childEnded)
             NoteEnds();
+        if (control != nullptr)
+            ServeControl(*control);
+        if (m_bQuitRequested) {
+            Shutdown();
+            return 0;
+        }
+        if (m_supervisor->IsStopping())
+            m_supervisor->ContinueStops();
+        m_commands.ContinueRestarts();
         if (Clock::now() < next)
             continue;
         Tick();

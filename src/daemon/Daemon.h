@@ -2,6 +2,7 @@
 
 #include "daemon/HeadlessView.h"
 #include "maps/MapCatalog.h"
+#include "session/ControlCommands.h"
 #include "session/Session.h"
 #include "session/SessionSettings.h"
 #include "session/Supervisor.h"
@@ -10,10 +11,13 @@
 #include <memory>
 
 class EventLog;
+namespace platform {
+class ControlListener;
+}
 
 // The supervisor without a display: both sessions of tarnwick.ini in the current directory, run by the same
 // session core, Start sequence and tick as the window, except that it never writes a setting.
-class Daemon final {
+class Daemon final : private ControlTarget {
 public:
     // Loads both sessions; the caller has made the directory current and holds its lock.
     explicit Daemon(EventLog& log);
@@ -21,16 +25,16 @@ public:
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
 
-    // Supervises until SIGTERM or SIGINT arrives on `signalFd` (the termination signal pipe), then ends both
-    // servers. SIGHUP re-reads the settings. Returns the exit code.
-    int Run(int signalFd);
+    // Supervises until SIGTERM or SIGINT arrives on `signalFd` (the termination signal pipe), or `quit` on the
+    // control channel, then ends both servers. SIGHUP re-reads the settings. Returns the exit code.
+    int Run(int signalFd, platform::ControlListener* control = nullptr);
 
     // One supervision tick: notes ended servers, then restarts those whose automatic restart is on.
     void Tick();
     // Reaps and logs the servers that have ended, without restarting them.
     void NoteEnds();
     // Re-reads tarnwick.ini: running servers keep running, the next start uses the new settings.
-    void Reload();
+    void Reload() override;
     // Ends both servers the way quitting the window does.
     void Shutdown();
 
@@ -43,6 +47,13 @@ private:
         HeadlessView view;
         int loggedAutoRestart = -1;
     };
+    // What a control request does here: the session core's own calls, as the window's buttons make them.
+    Session& GetSession(int index) override { return m_slots[index - 1]->session; }
+    StartResult Start(int index) override { return m_slots[index - 1]->session.Start(); }
+    void Stop(int index) override { m_slots[index - 1]->session.Stop(); }
+    void Quit() override { m_bQuitRequested = true; }
+    void ServeControl(platform::ControlListener& control);
+
     void LogAutoRestartChanges();
     void LogSecretError();
 
@@ -51,4 +62,6 @@ private:
     MapCatalog m_era2{MapEra::Era2};
     std::array<std::unique_ptr<Slot>, 2> m_slots;
     std::unique_ptr<Supervisor> m_supervisor;
+    ControlCommands m_commands{*this};
+    bool m_bQuitRequested = false;
 };

@@ -6,6 +6,7 @@
 #include "daemon/EventLog.h"
 #include "maps/MapCatalog.h"
 #include "platform/AtomicFile.h"
+#include "platform/ControlChannel.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/DirectoryLock.h"
 #include "platform/Process.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr const char* kProgram = "tarnwickd";
+// What a request to a directory where no supervisor runs exits with, apart from a refusal (1).
+constexpr int kNoSupervisorExitCode = 3;
 
 // --set-password N: the password goes where Start in the window puts it, through the same writer (readable
 // by its owner alone on both systems). The directory's lock is not taken, so a running supervisor does not
@@ -55,6 +58,33 @@ int SetPassword(int session) {
     return 0;
 }
 
+// A request to the supervisor of the directory: its answer on standard output, a refusal on standard error.
+int SendControlRequest(const std::string& request, const std::string& directory) {
+    std::string reply;
+    std::string error;
+    switch (platform::CallControl(request, reply, error)) {
+    case platform::ControlCallResult::NoSupervisor:
+        std::fprintf(stderr, "%s: no supervisor runs in %s\n", kProgram,
+                     directory.empty() ? platform::CurrentDirectory().c_str() : directory.c_str());
+        return kNoSupervisorExitCode;
+    case platform::ControlCallResult::Failed:
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    case platform::ControlCallResult::Answered:
+        break;
+    }
+    const std::size_t lineEnd = reply.find('\n');
+    const std::string verdict = reply.substr(0, lineEnd);
+    const std::string text = lineEnd == std::string::npos ? std::string() : reply.substr(lineEnd + 1);
+    if (verdict == "ok") {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "%s: %s", kProgram,
+                 verdict == "error" ? text.c_str() : "the supervisor's answer is garbled\n");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,6 +101,8 @@ int main(int argc, char* argv[]) {
     }
     if (options.action == ProgramOptions::Action::SetPassword)
         return SetPassword(options.passwordSession);
+    if (options.action == ProgramOptions::Action::Control)
+        return SendControlRequest(options.request, options.directory);
     // The window takes the same lock: one supervisor per directory, never two starting the same servers.
     platform::DirectoryLock lock;
     long holder = 0;
@@ -79,7 +111,8 @@ int main(int argc, char* argv[]) {
         break;
     case platform::DirectoryLock::Result::HeldByOther:
         if (holder > 0)
-            std::fprintf(stderr, "%s: Tarnwick is already running in this directory (process %ld).\n", kProgram, holder);
+            std::fprintf(stderr, "%s: Tarnwick is already running in this directory (process %ld).\n", kProgram,
+                         holder);
         else
             std::fprintf(stderr, "%s: Tarnwick is already running in this directory.\n", kProgram);
         return 1;
@@ -100,6 +133,10 @@ int main(int argc, char* argv[]) {
 
     platform::WatchChildEnds();
     EventLog log(std::cerr, !platform::StandardErrorIsJournal());
+    // Without its channel the supervisor still supervises; only `tarnwickd status` and the like cannot reach it.
+    platform::ControlListener control;
+    if (!control.Open(error))
+        log.Write("no control channel: " + error);
     Daemon daemon(log);
-    return daemon.Run(signalFd);
+    return daemon.Run(signalFd, control.IsOpen() ? &control : nullptr);
 }

@@ -15,11 +15,13 @@ struct SignalsReceived {
     bool terminate = false;  // SIGINT or SIGTERM (and SIGBREAK on Windows)
     bool reload = false;     // SIGHUP, which a service takes as "re-read your settings"
     bool childEnded = false; // SIGCHLD, once WatchChildEnds has been called
+    bool control = false;    // the other handle given to the wait is ready
     bool Any() const { return terminate || reload || childEnded; }
 };
 
-// Waits up to `timeoutMs` for signals on the pipe and empties it.
-SignalsReceived WaitForSignals(int fd, int timeoutMs);
+// Waits up to `timeoutMs` for signals on the pipe and empties it. A `control` handle (a control channel's,
+// -1 for none) ends the wait too when it is ready.
+SignalsReceived WaitForSignals(int fd, int timeoutMs, long long control = -1);
 
 // Also puts SIGCHLD on the pipe, so that a supervisor notices a server's end when it happens.
 void WatchChildEnds();

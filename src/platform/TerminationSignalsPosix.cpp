@@ -53,12 +53,13 @@ int InstallTerminationSignalPipe() {
     return g_signalPipe[0];
 }
 
-SignalsReceived WaitForSignals(int fd, int timeoutMs) {
+SignalsReceived WaitForSignals(int fd, int timeoutMs, long long control) {
     SignalsReceived received;
-    pollfd entry{fd, POLLIN, 0};
+    pollfd entries[2] = {{fd, POLLIN, 0}, {static_cast<int>(control), POLLIN, 0}};
     // An interrupted wait returns early; the caller's loop works out how long is left.
-    if (::poll(&entry, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0)
+    if (::poll(entries, control >= 0 ? 2 : 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0)
         return received;
+    received.control = control >= 0 && (entries[1].revents & POLLIN) != 0;
     unsigned char buffer[64];
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) {

@@ -1,6 +1,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -70,8 +71,7 @@ void Note(unsigned char byte, SignalsReceived& received) {
 
 // Hands each byte waiting on the pipe to `take`. Anonymous pipes do not do non-blocking reads: only what is
 // there is read.
-template <typename Take>
-void ReadWaiting(int fd, Take take) {
+template <typename Take> void ReadWaiting(int fd, Take take) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     for (;;) {
         DWORD available = 0;
@@ -89,10 +89,15 @@ void ReadWaiting(int fd, Take take) {
 
 } // namespace
 
-SignalsReceived WaitForSignals(int fd, int timeoutMs) {
+SignalsReceived WaitForSignals(int fd, int timeoutMs, long long control) {
     SignalsReceived received;
-    if (g_signalEvent != nullptr)
-        ::WaitForSingleObject(g_signalEvent, timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
+    const DWORD wait = timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs);
+    HANDLE handles[2] = {g_signalEvent, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(control))};
+    if (g_signalEvent != nullptr && control != -1) {
+        received.control = ::WaitForMultipleObjects(2, handles, FALSE, wait) == WAIT_OBJECT_0 + 1;
+    } else if (g_signalEvent != nullptr) {
+        ::WaitForSingleObject(g_signalEvent, wait);
+    }
     ReadWaiting(fd, [&](unsigned char byte) { Note(byte, received); });
     return received;
 }

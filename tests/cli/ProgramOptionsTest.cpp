@@ -47,6 +47,29 @@ TEST(ProgramOptions, ReadsTheCommandLine) {
     EXPECT_TRUE(ParseProgramOptions({"--user-dir"}, false, true).userDir);
     EXPECT_EQ(ParseProgramOptions({"--user-dir"}, false, true).action, Action::Run);
     EXPECT_EQ(ParseProgramOptions({"--user-dir"}, true).action, Action::Error);
+    // Requests to a running supervisor: the words it is sent, or why there is none.
+    const struct {
+        std::vector<std::string> args;
+        std::string request;
+        std::string error;
+    } requests[] = {
+        {{"status", "-C", "x"}, "status", ""},
+        {{"status", "--json"}, "status --json", ""},
+        {{"stop", "2"}, "stop 2", ""},
+        {{"-C", "x", "restart", "1"}, "restart 1", ""},
+        {{"reload"}, "reload", ""},
+        {{"start"}, "", "'start' needs a session, 1 or 2"},
+        {{"start", "3"}, "", "'start' needs a session, 1 or 2"},
+        {{"reload", "--json"}, "", "unknown option '--json'"},
+        {{"status", "quit"}, "", "unexpected argument 'quit'"},
+    };
+    for (const auto& r : requests) {
+        const ProgramOptions o = ParseProgramOptions(r.args, true);
+        EXPECT_EQ(o.action, r.error.empty() ? Action::Control : Action::Error) << r.args.front();
+        EXPECT_EQ(o.request, r.error.empty() ? r.request : o.request) << r.args.front();
+        EXPECT_EQ(o.error, r.error) << r.args.front();
+    }
+    EXPECT_EQ(ParseProgramOptions({"status"}, false).action, Action::Error);
     EXPECT_EQ(UsageErrorText("tarnwickd", "unknown option '-x'"),
               "tarnwickd: unknown option '-x'\nTry 'tarnwickd --help' for more information.\n");
 }
