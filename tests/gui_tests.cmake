@@ -44,6 +44,7 @@ tarnwick_gui_test(test_app app tarnwick_gui
     app/SupervisionTimerTest.cpp
     app/TarnwickAppTest.cpp
     app/WholeProcessTest.cpp
+    app/WindowControlTest.cpp
     app/XcbCaptionTest.cpp
     support/ServerFixture.h
     SLOW_SUITES Hardening RestartFault WholeProcess)

@@ -2,9 +2,11 @@
 
 #include "app/AboutDlg.h"
 #include "pages/StatusIcons.h"
+#include "platform/ControlChannel.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "session/ControlCommands.h"
 #include "session/SessionSettings.h"
 #include "ui/MessageBox.h"
 
@@ -16,11 +18,69 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <array>
+
+// The window as a control request sees it: each session through its page's own session core, whose view is the
+// page, so a start's error shows in the page's box and Stop clears its check box.
+class CTarnwickDlg::ControlBinding final : public ControlTarget {
+public:
+    ControlBinding(CTarnwickDlg& dlg, platform::ControlListener& listener)
+        : m_dlg(dlg), m_listener(listener), m_notifier(static_cast<qintptr>(listener.Handle()), QSocketNotifier::Read) {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, &dlg, [this] { Serve(); });
+    }
+
+    Session& GetSession(int index) override { return Page(index).GetSession(); }
+    StartResult Start(int index) override {
+        const StartResult result = Page(index).GetSession().Start();
+        m_dlg.UpdateServerStatus();
+        return result;
+    }
+    void Stop(int index) override {
+        Page(index).GetSession().Stop();
+        m_dlg.UpdateServerStatus();
+    }
+    // The pages hold what the operator may be editing; reading the file over it would lose that.
+    void Reload() override {}
+    void Quit() override {
+        // After the answer has gone out, as if Quit had been pressed.
+        QTimer::singleShot(0, &m_dlg, [dlg = &m_dlg] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            dlg->GetOkButton()->click();
+        });
+    }
+    ControlCommands& Commands() { return m_commands; }
+
+private:
+    CSessionPage& Page(int index) { return index == 1 ? m_dlg.m_pageSession1 : m_dlg.m_pageSession2; }
+    void Serve() {
+        // A start's error box runs its own event loop: no second request is taken in the middle of this one.
+        m_notifier.setEnabled(false);
+        m_listener.Serve([this](const std::string& request) {
+            if (request == "reload")
+                return std::string("error\nthe window keeps its settings on its pages: change them there, or quit "
+                                   "it and run tarnwickd\n");
+            if (m_dlg.IsQuitting() && request.rfind("status", 0) != 0)
+                return std::string("error\nthe window is quitting\n");
+            return m_commands.Answer(request);
+        });
+        m_notifier.setEnabled(true);
+    }
+
+    CTarnwickDlg& m_dlg;
+    platform::ControlListener& m_listener;
+    QSocketNotifier m_notifier;
+    ControlCommands m_commands{*this};
+};
+
+void CTarnwickDlg::ServeControl(platform::ControlListener& listener) {
+    m_pControl = std::make_unique<ControlBinding>(*this, listener);
+}
 
 CTarnwickDlg::CTarnwickDlg(CSessionSettings& session1, CSessionSettings& session2, const MapCatalog& catalogEra1,
                            const MapCatalog& catalogEra2, const std::string& strHelpFileName, QWidget* parent)
@@ -181,6 +241,8 @@ void CTarnwickDlg::done(int nResult) {
 
 void CTarnwickDlg::OnStopTimer() {
     m_supervisor.ContinueStops();
+    if (m_pControl != nullptr && !m_bQuitting)
+        m_pControl->Commands().ContinueRestarts();
     UpdateServerStatus();
     if (m_supervisor.IsStopping())
         return;

@@ -11,12 +11,16 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 class CSessionSettings;
 class MapCatalog;
 class QMenu;
+namespace platform {
+class ControlListener;
+}
 
 // The main window: the banner above the tabs "Session 1", "Session 2" and "Help Page", and "Quit".
 class CTarnwickDlg final : public CPropertySheet {
@@ -45,6 +49,10 @@ public:
     const QTimer& GetTimer() const { return m_timer; }
     // True once Quit, the close box or a termination signal has begun to end the program.
     bool IsQuitting() const { return m_bQuitting; }
+
+    // Serves `tarnwickd status|start N|stop N|...` from the directory's control channel while the window runs;
+    // what a request does shows on its page as if the page's own button had been pressed.
+    void ServeControl(platform::ControlListener& listener);
 
     // Quit and the close box end here. From then on no tick runs and nothing starts; an open box is closed.
     void done(int nResult) override;
@@ -77,6 +85,8 @@ private:
     QTimer m_timer;
     // While a server is being stopped: brings the buttons up to date as soon as it is gone.
     QTimer m_stopTimer;
+    class ControlBinding;
+    std::unique_ptr<ControlBinding> m_pControl;
     std::optional<int> m_quitResult; // the result Quit is waiting to close with, once every server is gone
     bool m_bInitialised = false;
     bool m_bQuitting = false;

@@ -5,6 +5,7 @@
 #include "app/TarnwickDlg.h"
 #include "app/UserDirectory.h"
 #include "platform/AtomicFile.h"
+#include "platform/ControlChannel.h"
 #include "platform/CurrentDirectory.h"
 #include "platform/ProcessTree.h"
 #include "session/InstanceLock.h"
@@ -99,7 +100,14 @@ int main(int argc, char* argv[]) {
     // A save cut short by a kill leaves a hidden temporary beside the INI file; clear away those of dead writers.
     platform::RemoveStaleTemporaries(g_Session1Settings.GetIniPath());
 
+    // `tarnwickd status` and the like reach the window as they would reach tarnwickd: under the lock only.
+    platform::ControlListener control;
+    std::string controlError;
+    if (locked == InstanceLock::Outcome::Held && !control.Open(controlError))
+        std::fprintf(stderr, "tarnwick: no control channel: %s\n", controlError.c_str());
     CTarnwickDlg dlg(g_Session1Settings, g_Session2Settings, g_catalogEra1, g_catalogEra2, g_strHelpFileName);
+    if (control.IsOpen())
+        dlg.ServeControl(control);
     // Only under the lock: what an earlier Tarnwick here left running is ours now, before a tick could start it
     // again. Unlocked, another Tarnwick may be watching the same servers.
     if (locked == InstanceLock::Outcome::Held)
