@@ -414,7 +414,12 @@ TEST_F(TarnwickdTest, CopiedDirectoryDoesNotTakeOverTheOriginalsServer) {
     const long server = StartedPids(first.Log(), "session 1 \\(alpha\\)").front();
     ASSERT_NE(ReadFile(original + "/tarnwick.run").find("PID=" + std::to_string(server)), std::string::npos);
 
-    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+    // Its files; the live control channel is a socket, which a copy cannot take over either.
+    std::filesystem::create_directory(copy);
+    for (const auto& entry : std::filesystem::directory_iterator(original)) {
+        if (entry.is_regular_file())
+            std::filesystem::copy(entry.path(), std::filesystem::path(copy) / entry.path().filename());
+    }
     WriteFile(copy + "/tarnwick.ini", Section(1, "gamma", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
     {
         ScratchDir other; // its own output files
