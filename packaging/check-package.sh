@@ -43,7 +43,7 @@ check_install() {
     if command -v systemd-analyze >/dev/null 2>&1; then
         # Under a DESTDIR the program is not yet where the unit names it: verify a copy that names where it is.
         mkdir -p "$stage/verify"
-        sed "s|^ExecStart=$exe\$|ExecStart=$destdir$exe|" "$unit" >"$stage/verify/tarnwickd.service"
+        sed "s|^\(Exec[A-Za-z]*=\)$exe\b|\1$destdir$exe|" "$unit" >"$stage/verify/tarnwickd.service"
         systemd-analyze --man=no verify "$stage/verify/tarnwickd.service" ||
             fail "systemd-analyze rejects the unit installed under $prefix"
     fi
