@@ -224,8 +224,13 @@ std::string PrivacyText(const std::string& path, mode_t mode) {
            "), so it is not used. Allow its owner alone to use it (chmod 600).";
 }
 
-bool Replace(const std::string& path, std::string_view contents, bool isPrivate, Durability durability,
+bool Replace(const std::string& path, std::string_view contents, bool isPrivate, Durability durability, Links links,
              std::string& error) {
+    struct stat link {};
+    if (links == Links::Refuse && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        error = "The file \"" + path + "\" is a symbolic link; Tarnwick writes no file through a link.";
+        return false;
+    }
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) {
         error = "The file \"" + path + "\" cannot be resolved.";
@@ -240,8 +245,10 @@ bool Replace(const std::string& path, std::string_view contents, bool isPrivate,
     };
     if (!existed && errno != ENOENT)
         return fail(errno);
-    if (existed && !S_ISREG(old.st_mode))
-        return fail(EINVAL);
+    if (existed && !S_ISREG(old.st_mode)) {
+        error = "The file \"" + path + "\" is not a regular file.";
+        return false;
+    }
     if (isPrivate && existed && (old.st_mode & 077) != 0) {
         error = PrivacyText(path, old.st_mode);
         return false;
@@ -305,9 +312,9 @@ ReadStatus ReadFileContents(const std::string& path, std::string& contents, std:
     return ReadOpened(fd.Get(), contents, maxBytes);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
+bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability, Links links) {
     std::string error;
-    return Replace(path, contents, false, durability, error);
+    return Replace(path, contents, false, durability, links, error);
 }
 
 ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
@@ -341,7 +348,7 @@ ReadStatus ReadPrivateFileContents(const std::string& path, std::string& content
 }
 
 bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
-    return Replace(path, contents, true, Durability::Flushed, error);
+    return Replace(path, contents, true, Durability::Flushed, Links::Refuse, error);
 }
 
 int RemoveStaleTemporaries(const std::string& path) {

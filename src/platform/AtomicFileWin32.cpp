@@ -78,6 +78,12 @@ bool ResolveTarget(const std::wstring& path, DWORD attributes, std::wstring& tar
     }
 }
 
+// A symbolic link, junction or other reparse point at the path itself.
+bool IsLink(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 // Creates a fresh temporary file next to `target`; the name is unique per process and call.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath, SECURITY_ATTRIBUTES* security) {
     static std::atomic<unsigned> counter{0};
@@ -87,8 +93,8 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempPath, SECUR
     const std::wstring stem = dir + L"." + base + L"." + std::to_wstring(::GetCurrentProcessId());
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = stem + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
-        const HANDLE handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle =
+            ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
             return handle;
     }
@@ -188,8 +194,7 @@ public:
             return;
         const std::wstring sddl = std::wstring(L"D:P(A;;FA;;;") + userText + L")(A;;FA;;;SY)(A;;FA;;;BA)";
         ::LocalFree(userText);
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &m_descriptor,
-                                                               nullptr);
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &m_descriptor, nullptr);
     }
     ~PrivateAccess() {
         if (m_descriptor != nullptr)
@@ -228,8 +233,8 @@ namespace {
 
 // Replaces the file through a temporary made with `security` (null: what its directory hands down). False with
 // the system's reason on failure; the old file is then untouched.
-bool Replace(const std::string& path, std::string_view contents, Durability durability,
-             SECURITY_ATTRIBUTES* security, DWORD& reason) {
+bool Replace(const std::string& path, std::string_view contents, Durability durability, SECURITY_ATTRIBUTES* security,
+             DWORD& reason) {
     reason = ERROR_INVALID_NAME;
     if (path.empty())
         return false;
@@ -275,7 +280,8 @@ bool Replace(const std::string& path, std::string_view contents, Durability dura
     }
     // A file another program holds open without letting others delete it is not replaced: the move fails
     // and the old file stays as it was. A moved file keeps its own access list, not the target's.
-    const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (durability == Durability::Flushed ? MOVEFILE_WRITE_THROUGH : 0);
+    const DWORD moveFlags =
+        MOVEFILE_REPLACE_EXISTING | (durability == Durability::Flushed ? MOVEFILE_WRITE_THROUGH : 0);
     ok = ok && ::MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags);
     if (!ok) {
         if (::GetLastError() != ERROR_SUCCESS)
@@ -289,8 +295,10 @@ bool Replace(const std::string& path, std::string_view contents, Durability dura
 
 } // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability) {
+bool ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability, Links links) {
     DWORD reason = 0;
+    if (links == Links::Refuse && IsLink(path))
+        return false;
     return Replace(path, contents, durability, nullptr, reason);
 }
 
@@ -362,6 +370,10 @@ bool ReplacePrivateFileContents(const std::string& path, std::string_view conten
     };
     if (path.empty())
         return fail(ERROR_INVALID_NAME);
+    if (IsLink(path)) {
+        error = "The file \"" + path + "\" is a link; Tarnwick writes no file through a link.";
+        return false;
+    }
     // An existing file that others may use is refused, never replaced by a private one: the operator learns
     // that the secret it held may already be known.
     FileHandle existing(::CreateFileW(Widen(path).c_str(), READ_CONTROL,

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/CurrentDirectory.h"
+#include "platform/OwnFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -118,21 +119,17 @@ bool TryReap(pid_t pid, ExitStatus* ended = nullptr) {
     }
 }
 
-// The server's log: appended to, never truncated; closed again in us once the child holds its copy.
+// The server's log: appended to, never truncated by the server; closed again in us once the child holds its copy.
 class OutputFile final {
 public:
-    explicit OutputFile(const std::string& path)
-        : m_fd(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644)) {}
-    ~OutputFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    OutputFile(const std::string& path, std::string& error) {
+        if (!path.empty())
+            m_file.Open(path, OwnFile::Use::AppendForChild, error);
     }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    int Fd() const { return m_fd; }
+    int Fd() const { return static_cast<int>(m_file.Native()); }
 
 private:
-    int m_fd;
+    OwnFile m_file;
 };
 
 // True when our child has ended, without reaping it: while it is a zombie its id, and so its group's, cannot
@@ -367,11 +364,9 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
-    const OutputFile output(outputPath);
-    if (!outputPath.empty() && output.Fd() < 0) {
-        error = "Server log \"" + outputPath + "\": " + ReasonText(errno);
+    const OutputFile output(outputPath, error);
+    if (!outputPath.empty() && output.Fd() < 0)
         return false;
-    }
 
     SpawnSetup setup;
     int rc = setup.Prepare(workingDir, output.Fd());

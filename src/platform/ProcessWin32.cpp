@@ -2,6 +2,7 @@
 #include "platform/ProcessTree.h"
 
 #include "platform/CurrentDirectory.h"
+#include "platform/OwnFile.h"
 #include "platform/WideText.h"
 
 #include <chrono>
@@ -56,29 +57,18 @@ std::size_t ActiveProcesses(HANDLE job) {
     return info.ActiveProcesses;
 }
 
-// The server's log, appended to and never truncated; only this handle is handed down, as standard output
-// and error, so the server writes to it directly.
+// The server's log, appended to and never truncated by the server; only this handle is handed down, as standard
+// output and error, so the server writes to it directly.
 class OutputFile final {
 public:
-    explicit OutputFile(const std::string& path) {
-        if (path.empty())
-            return;
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        m_handle = ::CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    OutputFile(const std::string& path, std::string& error) {
+        if (!path.empty())
+            m_file.Open(path, OwnFile::Use::AppendForChild, error);
     }
-    ~OutputFile() {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_handle);
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    HANDLE Handle() const { return m_handle; }
+    HANDLE Handle() const { return reinterpret_cast<HANDLE>(m_file.Native()); }
 
 private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    OwnFile m_file;
 };
 
 // The attribute list that limits what a child inherits to the handles named in it.
@@ -90,8 +80,8 @@ public:
         m_buffer.resize(size);
         m_list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_buffer.data());
         m_ready = ::InitializeProcThreadAttributeList(m_list, 1, 0, &size) &&
-                  ::UpdateProcThreadAttribute(m_list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &m_handle,
-                                              sizeof m_handle, nullptr, nullptr);
+                  ::UpdateProcThreadAttribute(m_list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &m_handle, sizeof m_handle,
+                                              nullptr, nullptr);
     }
     ~InheritOnly() {
         if (m_list != nullptr)
@@ -153,11 +143,9 @@ bool SpawnProcess(const std::string& program, const std::string& arguments, cons
         path = JoinPath(cwd, program);
     }
 
-    const OutputFile output(outputPath);
-    if (!outputPath.empty() && output.Handle() == INVALID_HANDLE_VALUE) {
-        error = "Server log \"" + outputPath + "\": " + ErrorText(::GetLastError());
+    const OutputFile output(outputPath, error);
+    if (!outputPath.empty() && output.Handle() == INVALID_HANDLE_VALUE)
         return false;
-    }
 
     const HANDLE job = CreateKillOnCloseJob();
     if (job == nullptr) {
@@ -305,8 +293,8 @@ bool TerminateProcessTree(ProcessRecord& record, Orphans) {
         Release(record);
         return true;
     }
-    const bool asked = record.job != nullptr ? ::TerminateJobObject(record.job, 0) != 0
-                                             : ::TerminateProcess(record.process, 0) != 0;
+    const bool asked =
+        record.job != nullptr ? ::TerminateJobObject(record.job, 0) != 0 : ::TerminateProcess(record.process, 0) != 0;
     if (!asked && ::WaitForSingleObject(record.process, 0) != WAIT_OBJECT_0)
         return false;
 

@@ -6,6 +6,7 @@ namespace platform {
 // loop can close the program in order, ending its servers, instead of the process dying on the spot.
 // On Windows the console's control events take their place: Ctrl+C gives SIGINT, Ctrl+Break SIGBREAK, and
 // closing the console, logging off or shutting down SIGTERM.
+// SIGXFSZ is ignored too, so that a write past the file-size limit fails instead of ending the program.
 // Returns the pipe's non-blocking read end, or -1 when it could not be set up. Installing again
 // returns the same descriptor.
 int InstallTerminationSignalPipe();

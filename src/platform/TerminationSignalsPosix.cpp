@@ -50,6 +50,13 @@ int InstallTerminationSignalPipe() {
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
+    // A write past the file-size limit (a log, the event log on a redirected stderr) then fails with EFBIG,
+    // which every writer takes as a refused write, instead of killing us and leaving the servers unwatched.
+    // Servers get the default back at their start.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
     return g_signalPipe[0];
 }
 

@@ -13,8 +13,7 @@ constexpr std::size_t kNumberLimit = 32;
 constexpr std::size_t kPathLimit = 4096;
 constexpr std::size_t kIdentityLimit = 128;
 
-template <typename Number>
-std::optional<Number> ParseNumber(const std::string& text) {
+template <typename Number> std::optional<Number> ParseNumber(const std::string& text) {
     Number value{};
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
@@ -82,5 +81,6 @@ bool WriteRunEntry(const std::string& path, const std::string& section, const st
     }
     if (!bAny && status == platform::ReadStatus::Missing)
         return true;
-    return platform::ReplaceFileContents(path, fresh.Text(), platform::Durability::Cached);
+    // Only Tarnwick makes this file: a link standing in its place is refused, never written through.
+    return platform::ReplaceFileContents(path, fresh.Text(), platform::Durability::Cached, platform::Links::Refuse);
 }

@@ -25,7 +25,10 @@ int CSessionSettings::StartApp() {
 
     // The log names the start with the displayed command line, so the password never reaches it.
     const ServerLog log(GetLogPath());
-    log.MarkStart(std::chrono::system_clock::now(), BuildCommandLine(true));
+    if (!log.MarkStart(std::chrono::system_clock::now(), BuildCommandLine(true), m_strLastStartError)) {
+        m_status.NoteStartFailed(m_strLastStartError);
+        return kStartFailed;
+    }
 
     platform::ProcessRecord process;
     if (!platform::SpawnProcess(m_strAppFileName, BuildCommandLine(false), m_strAppWorkingDir, process,
@@ -122,12 +125,16 @@ int CSessionSettings::CheckApp() {
         // Once the file can be written again (space freed), the server is recorded after all.
         if (!m_status.recordFailure.empty() && !IsStopping())
             RecordRunningServer();
+        // The server writes its log as long as it runs; each look keeps it near its limit.
+        ServerLog(GetLogPath()).Bound();
         return kCheckRunning;
     }
     // The poll has reaped the process already, so forgetting it leaves no zombie behind.
     ResetProcessInfo();
     ForgetRunningServer();
-    m_status.NoteEnded(ended, bByStop, bByStop ? std::string() : ServerLog(GetLogPath()).LastLine());
+    const ServerLog log(GetLogPath());
+    m_status.NoteEnded(ended, bByStop, bByStop ? std::string() : log.LastLine());
+    log.MarkEnd(*m_status.lastEnd);
     return kCheckEnded;
 }
 
@@ -179,6 +186,7 @@ int CSessionSettings::ContinueStopApp() {
     ResetProcessInfo();
     ForgetRunningServer();
     m_status.NoteEnded({}, true, {});
+    ServerLog(GetLogPath()).MarkEnd(*m_status.lastEnd);
     return kStopDone;
 }
 
@@ -191,6 +199,7 @@ int CSessionSettings::StopApp() {
     ResetProcessInfo();
     ForgetRunningServer();
     m_status.NoteEnded({}, true, {});
+    ServerLog(GetLogPath()).MarkEnd(*m_status.lastEnd);
     return kStopDone;
 }
 

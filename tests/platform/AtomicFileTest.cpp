@@ -13,6 +13,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -103,6 +105,50 @@ TEST(RemoveStaleTemporaries, RecognisesWhatAnInterruptedWriteLeaves) {
 
     EXPECT_EQ(platform::RemoveStaleTemporaries(ini), 1);
     EXPECT_TRUE(EntryNames(dir.Path()).empty());
+}
+
+// A file only Tarnwick makes (the secret, the run file) is never written through a link standing at its name,
+// nor into anything but a regular file; the settings file still follows its link, as the operator may keep it
+// elsewhere.
+TEST(ReplaceFileContents, RefusesALinkWhereAskedToAndAnythingButAFile) {
+    ScratchDir dir;
+    const std::string target = dir.Path("target");
+    const std::string path = dir.Path("file");
+    const auto replaceRefusing = [&] {
+        return platform::ReplaceFileContents(path, "new", platform::Durability::Cached, platform::Links::Refuse);
+    };
+    const auto replacePrivate = [&] {
+        std::string error;
+        const bool ok = platform::ReplacePrivateFileContents(path, "new", error);
+        EXPECT_TRUE(ok || error.find("\"" + path + "\"") != std::string::npos) << error;
+        return ok;
+    };
+    const auto replaceFollowing = [&] { return platform::ReplaceFileContents(path, "new"); };
+    enum class Entry { LinkToFile, DanglingLink, Fifo };
+    const struct {
+        std::function<bool()> replace;
+        Entry entry;
+        bool written;
+    } cases[] = {
+        {replaceRefusing, Entry::LinkToFile, false},  {replaceRefusing, Entry::DanglingLink, false},
+        {replaceRefusing, Entry::Fifo, false},        {replacePrivate, Entry::LinkToFile, false},
+        {replacePrivate, Entry::DanglingLink, false}, {replacePrivate, Entry::Fifo, false},
+        {replaceFollowing, Entry::LinkToFile, true},  {replaceFollowing, Entry::Fifo, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path);
+        WriteFile(target, "old");
+        ::chmod(target.c_str(), 0600);
+        if (c.entry == Entry::Fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            fs::create_symlink(c.entry == Entry::LinkToFile ? target : dir.Path("nowhere"), path);
+        EXPECT_EQ(c.replace(), c.written) << static_cast<int>(c.entry);
+        EXPECT_EQ(ReadFile(target), c.written ? "new" : "old");
+        EXPECT_FALSE(fs::exists(dir.Path("nowhere")));
+        EXPECT_EQ(fs::is_symlink(path), c.entry != Entry::Fifo);
+        EXPECT_EQ(EntryNames(dir.Path()), (std::set<std::string>{"file", "target"})) << "no temporary left";
+    }
 }
 
 } // namespace
