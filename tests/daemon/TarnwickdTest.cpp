@@ -1,6 +1,7 @@
 // tarnwickd as a host runs it: a real process in a scratch directory, supervising the stand-in server.
 
 #include "support/ChildProcessProbe.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <regex>
 #include <spawn.h>
@@ -45,9 +47,18 @@ public:
             posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // As a service manager starts it: no signal ignored that a test of ours may ignore meanwhile.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
             m_pid = pid;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Tarnwickd() {
@@ -106,8 +117,9 @@ bool Gone(long pid) {
 }
 
 std::string Section(int index, const std::string& name, int autoRestart, const std::string& file) {
-    return "[SESSION" + std::to_string(index) + "]\r\nSESSION_NAME=" + name + "\r\nAUTO_RESTART=" +
-           std::to_string(autoRestart) + "\r\nAPP_FILENAME=" + file + "\r\nAPP_COMMAND_LINE_BASIC=" + kSwitches + "\r\n";
+    return "[SESSION" + std::to_string(index) + "]\r\nSESSION_NAME=" + name +
+           "\r\nAUTO_RESTART=" + std::to_string(autoRestart) + "\r\nAPP_FILENAME=" + file +
+           "\r\nAPP_COMMAND_LINE_BASIC=" + kSwitches + "\r\n";
 }
 
 // The stand-in server with settings of its own: `env` is put before it.
@@ -210,13 +222,20 @@ TEST_F(TarnwickdTest, StartsOnlyAutomaticSessionsRestartsWhatEndsAndNeverWrites)
     EXPECT_EQ(daemon.Count("shutting down"), 1);
     for (long pid : StartedPids(log, "session 1 \\(alpha\\)"))
         EXPECT_TRUE(Gone(pid)) << pid;
+
+    // The server's log tells each end too: on a line of its own, how and after how long.
+    const std::string serverLog = ReadFile(game + "/tarnwick-session1.log");
+    EXPECT_TRUE(std::regex_search(serverLog, std::regex(R"(\n\[tarnwick\] \S+ end: exit code 3 after 0\.\d s\n)")))
+        << serverLog;
+    EXPECT_TRUE(std::regex_search(serverLog, std::regex(R"(\n\[tarnwick\] \S+ end: stopped after [^\n]+\n$)")))
+        << serverLog;
 }
 
 TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
     const std::string quitter = QuitterScript(dir);
     auto writeIni = [&](const std::string& file1, const std::string& name2) {
-        WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, file1) + Section(2, name2, 1, quitter) +
-                                                "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+        WriteFile(dir.Path("tarnwick.ini"),
+                  Section(1, "alpha", 1, file1) + Section(2, name2, 1, quitter) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
     };
     writeIni(dir.Path("missing.exe"), "beta");
     Tarnwickd daemon(dir, {});
@@ -469,6 +488,39 @@ TEST_F(TarnwickdTest, ServerTheRunFileCannotNameIsSaidSoAndRecordedOnceItCan) {
     EXPECT_EQ(second.WaitForExit(), 0);
     EXPECT_EQ(second.Count("session 1 (alpha): started"), 0) << second.Log();
     EXPECT_TRUE(probe::WaitUntil([server] { return Gone(server); }));
+}
+
+// A FIFO where a server's log belongs would hold any open for a writer until a reader came: that session is
+// refused at once, saying why, and the supervisor goes on with the other one and still ends when told.
+TEST_F(TarnwickdTest, FifoAtALogPathIsRefusedAndTheOtherSessionRuns) {
+    WriteFile(dir.Path("tarnwick.ini"),
+              Section(1, "alpha", 1, kServer) + Section(2, "beta", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    const std::string fifo = dir.Path("tarnwick-session1.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("session 2 (beta): started")) << daemon.Log();
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): could not start: ")) << daemon.Log();
+    EXPECT_EQ(daemon.Count("The file \"" + fifo + "\" is not a regular file."), 1) << daemon.Log();
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0) << daemon.Log();
+    EXPECT_EQ(daemon.Count("session 1 (alpha): started"), 0);
+}
+
+// A file-size limit below a log's size makes our writes there fail, not end the supervisor: it goes on
+// starting the server (which the limit ends in turn) and ends when told.
+TEST_F(TarnwickdTest, FileSizeLimitBelowALogIsARefusedWrite) {
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    WriteFile(dir.Path("tarnwick-session1.log"), std::string(8000, 'x') + "\n");
+    std::optional<Tarnwickd> daemon;
+    {
+        const ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        daemon.emplace(dir, std::vector<std::string>{});
+    }
+    ASSERT_TRUE(daemon->WaitFor("session 1 (alpha): started", 2)) << daemon->Log();
+    daemon->Signal(SIGTERM);
+    EXPECT_EQ(daemon->WaitForExit(), 0) << daemon->Log();
+    EXPECT_EQ(std::filesystem::file_size(dir.Path("tarnwick-session1.log")), 8001u);
 }
 
 // A password file others may read is not used: the log says which file and why, never what it holds.
