@@ -15,6 +15,11 @@ namespace {
 // The tail read for the last line: more than any line worth showing.
 constexpr std::size_t kTailBytes = 8192;
 
+// Our paths are UTF-8; a plain string would be taken in the system's code page on Windows.
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -78,7 +83,7 @@ bool ServerLog::MarkStart(std::chrono::system_clock::time_point when, const std:
         file.Close();
         std::error_code ec;
         // A failed rename leaves the log growing until a check bounds it; the server still runs.
-        std::filesystem::rename(m_path, m_path + ".1", ec);
+        std::filesystem::rename(FileSystemPath(m_path), FileSystemPath(m_path + ".1"), ec);
         if (!file.Open(m_path, platform::OwnFile::Use::Append, error))
             return false;
     }
@@ -98,7 +103,7 @@ void ServerLog::MarkEnd(const ServerEnd& end) const {
 bool ServerLog::Bound(std::uintmax_t rotateSize) const {
     // One look at the size per check; the file is opened only when there is work.
     std::error_code ec;
-    const std::uintmax_t seen = std::filesystem::file_size(m_path, ec);
+    const std::uintmax_t seen = std::filesystem::file_size(FileSystemPath(m_path), ec);
     if (ec || seen <= rotateSize)
         return false;
     platform::OwnFile log;
@@ -158,7 +163,7 @@ Found LastServerLine(const std::string& tail, std::string& line) {
 // The last `kTailBytes` of a log, and whether that is all of it.
 bool ReadTail(const std::string& path, std::string& tail, bool& whole) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    if (!std::filesystem::exists(FileSystemPath(path), ec))
         return false;
     platform::OwnFile file;
     std::string error;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -149,15 +151,20 @@ TEST(ServerLog, ServerWritesItsOwnLogAtFullSpeed) {
     {
         probe::ScopedEnv write("SKIRMORA_WRITE_BYTES", std::to_string(kBytes));
         probe::ScopedEnv exitAfter("SKIRMORA_EXIT_AFTER_MS", "0:0");
-        probe::ScopedEnv note("SKIRMORA_EXIT_NOTE", dir.Path("note"));
         ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
         // Not a look until it has said all: a look cuts the log, and what is written in that instant is lost.
-        ASSERT_TRUE(probe::WaitUntil([&] { return fs::exists(dir.Path("note")); }, std::chrono::seconds(60)));
+        const auto saidAll = [&] {
+            std::ifstream in(probe::Utf8Path(path), std::ios::binary);
+            in.seekg(-64, std::ios::end);
+            const std::string tail(std::istreambuf_iterator<char>(in), {});
+            return tail.find("wrote " + std::to_string(kBytes) + " bytes") != std::string::npos;
+        };
+        ASSERT_TRUE(probe::WaitUntil(saidAll, std::chrono::seconds(60)));
         ASSERT_TRUE(probe::WaitUntil([&] { return s.CheckApp() == CSessionSettings::kCheckEnded; }));
     }
     EXPECT_EQ(s.GetStatus().lastEnd->lastLogLine, "wrote " + std::to_string(kBytes) + " bytes");
     const std::string ended = ReadFile(path);
-    EXPECT_NE((ReadFile(path + ".1") + ended).find("wrote " + std::to_string(kBytes) + " bytes\n"), std::string::npos);
+    EXPECT_NE((ReadFile(path + ".1") + ended).find("wrote " + std::to_string(kBytes) + " bytes"), std::string::npos);
     EXPECT_NE(ended.find(" end: exit code 0 after "), std::string::npos);
 
     ASSERT_EQ(s.StartApp(), CSessionSettings::kStartLaunched) << s.GetLastStartError();
