@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,8 @@ void Daemon::Reload() {
     for (auto& slot : m_slots) {
         slot->record.LoadSettings();
         slot->session.LoadRotation();
+        // The host may have mended what made the server end at once: it is tried again at the next tick.
+        slot->session.ForgetQuickEnds();
     }
     m_log.Write("reloaded " + std::string(kAppName) + ".ini");
     LogSecretError();
@@ -147,8 +150,11 @@ int Daemon::Run(int signalFd, platform::ControlListener* control) {
     // servers when it starts.
     auto next = Clock::now();
     for (;;) {
+        // A delayed restart is made when it is due, not at the first tick after it.
+        const std::optional<Clock::time_point> due = m_supervisor->NextRestartDue();
+        const Clock::time_point wake = due && *due < next ? *due : next;
         // Rounded up: a wait cut down to 0 ms would spin until the tick is due.
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
         // A stop asked for on the control channel is carried on often, as the window's stop timer does.
         if (m_supervisor->IsStopping())
             left = std::min<long long>(left, kStopCheckMs);
@@ -172,8 +178,11 @@ int Daemon::Run(int signalFd, platform::ControlListener* control) {
         if (m_supervisor->IsStopping())
             m_supervisor->ContinueStops();
         m_commands.ContinueRestarts();
-        if (Clock::now() < next)
+        if (Clock::now() < next) {
+            if (due && Clock::now() >= *due)
+                m_supervisor->StartDue();
             continue;
+        }
         Tick();
         next += std::chrono::milliseconds(periodMs);
         // A tick that took longer than a period (a slow disk) does not make the next ones come in a burst.

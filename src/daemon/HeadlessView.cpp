@@ -64,4 +64,8 @@ void HeadlessView::LogEnd() {
     if (!end.lastLogLine.empty())
         text += ": " + end.lastLogLine;
     Log(text);
+    // Once per end: the delay this end puts before the next start.
+    if (const RestartWait& wait = status.restartWait; wait.due)
+        Log("ended " + std::to_string(wait.quickEnds) + " times in a row within a minute of starting: next start in " +
+            DurationText(wait.delay));
 }

@@ -24,6 +24,14 @@ struct ServerEnd {
     }
 };
 
+// Quick ends in a row (runs shorter than a minute) and the wait they put before the next automatic start.
+struct RestartWait {
+    int quickEnds = 0;
+    std::chrono::seconds delay{0};
+    // While a delayed restart is pending: when it is due, on the clock the session was given.
+    std::optional<std::chrono::steady_clock::time_point> due;
+};
+
 struct ServerStatus {
     ServerState state = ServerState::Stopped;
     long pid = 0;                                       // while running
@@ -31,6 +39,7 @@ struct ServerStatus {
     std::chrono::steady_clock::time_point startedMono{};
     int restartCount = 0; // starts by the supervision tick after an end, since the program started
     std::optional<ServerEnd> lastEnd;
+    RestartWait restartWait;
     std::string startFailure; // the reason, while FailedToStart
     std::chrono::system_clock::time_point failedAt{};
     // Why the run file does not name the running server, while it does not: a supervisor started after this one

@@ -1,6 +1,7 @@
 #include "session/Session.h"
 
 #include "platform/Process.h"
+#include "session/RestartDelay.h"
 #include "session/SessionSettings.h"
 #include "text/Utf8.h"
 
@@ -52,12 +53,14 @@ void Session::Report(const StartResult& result) {
     m_bErrorWaiting = bWasWaiting;
 }
 
-StartResult Session::Start() {
+StartResult Session::Start(bool automatic) {
     StartResult result;
     if (m_pRecord == nullptr || m_bErrorWaiting) {
         result.outcome = StartOutcome::Busy;
         return result;
     }
+    if (!automatic)
+        SetRestartWait({});
     CSessionSettings& s = *m_pRecord;
 
     const std::string name =
@@ -93,6 +96,7 @@ StartResult Session::Start() {
     }
     switch (s.StartApp()) {
     case CSessionSettings::kStartLaunched:
+        m_runStart = m_clock();
         SetState(SessionState::Running);
         result.outcome = StartOutcome::Started;
         break;
@@ -115,6 +119,7 @@ void Session::Stop() {
         return;
     // With automatic restart on, the next tick would bring the server straight back, and so would a relaunch.
     m_pRecord->m_nAutoRestart = 0;
+    SetRestartWait({});
     m_pRecord->SaveAutoRestart();
     if (m_pView != nullptr)
         m_pView->ShowAutoRestart(false);
@@ -148,13 +153,59 @@ void Session::ContinueStop() {
 }
 
 void Session::SetAutoRestart(bool bOn) {
+    if (m_pRecord == nullptr)
+        return;
+    m_pRecord->m_nAutoRestart = bOn ? 1 : 0;
+    if (!bOn && m_wait.due) {
+        RestartWait wait = m_wait;
+        wait.due.reset();
+        SetRestartWait(wait);
+    }
+}
+
+std::optional<std::chrono::steady_clock::time_point> Session::GetRestartDue() const {
+    if (m_pRecord == nullptr || m_pRecord->m_nAutoRestart == 0)
+        return std::nullopt;
+    return m_wait.due;
+}
+
+void Session::SetRestartWait(const RestartWait& wait) {
+    m_wait = wait;
     if (m_pRecord != nullptr)
-        m_pRecord->m_nAutoRestart = bOn ? 1 : 0;
+        m_pRecord->NoteRestartWait(wait);
+}
+
+int Session::CheckServer() {
+    const int check = m_pRecord->CheckApp();
+    if (check == CSessionSettings::kCheckEnded)
+        NoteRunEnded();
+    return check;
+}
+
+// A server that keeps failing soon after its start (a port still held, a full disk) is restarted less and less
+// often, so it neither spins nor floods the logs; it is never given up on.
+void Session::NoteRunEnded() {
+    const std::optional<std::chrono::steady_clock::time_point> start = m_runStart;
+    m_runStart.reset();
+    const std::optional<ServerEnd>& end = m_pRecord->GetStatus().lastEnd;
+    if (!start || !end || end->byStop)
+        return;
+    const auto now = m_clock();
+    RestartWait wait;
+    if (now - *start < restart_delay::kQuickRun) {
+        wait.quickEnds = m_wait.quickEnds + 1;
+        wait.delay = restart_delay::After(wait.quickEnds);
+        if (wait.delay.count() > 0)
+            wait.due = now + wait.delay;
+    }
+    SetRestartWait(wait);
 }
 
 bool Session::AdoptRecordedServer() {
     if (m_pRecord == nullptr || m_state != SessionState::Stopped || !m_pRecord->AdoptRecordedServer())
         return false;
+    // Its run began under the earlier supervisor.
+    m_runStart = m_clock() - (std::chrono::steady_clock::now() - m_pRecord->GetStatus().startedMono);
     SetState(SessionState::Running);
     return true;
 }
@@ -167,7 +218,7 @@ void Session::Refresh() {
         ContinueStop();
         return;
     }
-    switch (m_pRecord->CheckApp()) {
+    switch (CheckServer()) {
     case CSessionSettings::kCheckEnded:
         SetState(SessionState::Stopped);
         break;
@@ -180,13 +231,24 @@ void Session::Refresh() {
 }
 
 void Session::RestartIfEnded() {
-    if (m_pRecord == nullptr || m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting || m_state == SessionState::Stopping)
+    if (m_pRecord == nullptr)
         return;
-    if (m_pRecord->CheckApp() == CSessionSettings::kCheckRunning)
+    // Automatic restart turned off another way (a reload) leaves no start announced.
+    if (m_pRecord->m_nAutoRestart == 0 && m_wait.due)
+        SetAutoRestart(false);
+    if (m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting || m_state == SessionState::Stopping)
+        return;
+    if (CheckServer() == CSessionSettings::kCheckRunning)
+        return;
+    if (m_wait.due && m_clock() < *m_wait.due)
         return;
     // A server that ran before and is started again counts as a restart; a first start does not.
     const bool bRanBefore = m_pRecord->GetStatus().lastEnd.has_value();
     SetState(SessionState::Stopped);
-    if (Start().outcome == StartOutcome::Started && bRanBefore)
+    // The count stays until a run lasts, or the operator starts or stops; only this wait is over.
+    RestartWait wait = m_wait;
+    wait.due.reset();
+    SetRestartWait(wait);
+    if (Start(true).outcome == StartOutcome::Started && bRanBefore)
         m_pRecord->NoteRestart();
 }

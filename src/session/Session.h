@@ -1,7 +1,11 @@
 #pragma once
 
 #include "session/Rotation.h"
+#include "session/ServerStatus.h"
 #include "session/SessionView.h"
+
+#include <chrono>
+#include <functional>
 
 class CSessionSettings;
 class MapCatalog;
@@ -31,8 +35,9 @@ public:
     // Rebuilds the record's MAPS text and map arguments from the rotation being edited, once it is loaded.
     void RebuildMapStrings();
 
-    // From the name clean-up to the launch. Each outcome also reaches the view.
-    StartResult Start();
+    // From the name clean-up to the launch. Each outcome also reaches the view. `automatic`: run by the
+    // supervision tick; a Start by the operator starts at once and forgets the quick ends counted so far.
+    StartResult Start(bool automatic = false);
     // Turns automatic restart off (in the record and, at once, in the INI file), so that a stopped server stays
     // stopped, and asks the server to end: the session shows as stopping until it is gone, then as stopped (as
     // running when it could not be ended). Never waits.
@@ -41,8 +46,18 @@ public:
     void BeginQuit();
     // Carries a stop on; a front end calls it often while the session is stopping.
     void ContinueStop();
-    // Takes effect at the next tick; only the next Start writes it to the INI file.
+    // Takes effect at the next tick; only the next Start writes it to the INI file. Off, it drops a pending
+    // delayed restart.
     void SetAutoRestart(bool bOn);
+
+    // Counts quick ends from nothing, as a Start by the operator does: for a supervisor without a window, whose
+    // operator acts by changing the settings.
+    void ForgetQuickEnds() { SetRestartWait({}); }
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Where the session reads the time for its run lengths and restart delays; the steady clock unless given.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // When a delayed automatic restart is due, while one is pending and automatic restart is on.
+    std::optional<std::chrono::steady_clock::time_point> GetRestartDue() const;
 
     SessionState GetState() const { return m_state; }
     // Shows a state the operator's own action set (for instance a front end restoring its buttons).
@@ -57,7 +72,7 @@ public:
     // The tick's look at a session: reaps a server that has ended and shows whether it still runs.
     void Refresh();
     // The tick's restart: a server that ended (or never ran) is started as Start starts it, when automatic
-    // restart is on and no error is waiting.
+    // restart is on and no error is waiting; after three quick ends in a row, only once their delay is over.
     void RestartIfEnded();
 
     // The session name as Start keeps it: at most as many bytes as the INI file keeps, no blanks.
@@ -65,6 +80,10 @@ public:
 
 private:
     void Report(const StartResult& result);
+    // CheckApp, counting a server's end on its own as a quick end or not before the view hears of it.
+    int CheckServer();
+    void NoteRunEnded();
+    void SetRestartWait(const RestartWait& wait);
 
     const MapCatalog& m_era1;
     const MapCatalog& m_era2;
@@ -74,4 +93,7 @@ private:
     bool m_bRotationLoaded = false;
     SessionState m_state = SessionState::Stopped;
     bool m_bErrorWaiting = false;
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+    std::optional<std::chrono::steady_clock::time_point> m_runStart; // of the run under way, on m_clock
+    RestartWait m_wait;
 };

@@ -88,6 +88,7 @@ public:
     const ServerStatus& GetStatus() const { return m_status; }
     // Counts a start by the supervision tick of a server that had ended.
     void NoteRestart() { ++m_status.restartCount; }
+    void NoteRestartWait(const RestartWait& wait) { m_status.restartWait = wait; }
     // The server's output goes to tarnwick-session<N>.log in this directory (the current one when empty).
     void SetLogDirectory(const std::string& dir) { m_strLogDir = dir; }
     std::string GetLogPath() const;

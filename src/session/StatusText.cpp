@@ -43,12 +43,22 @@ std::string EndText(const platform::ExitStatus& status) {
 
 namespace {
 
+// "Ended 5 times within a minute of starting; next start in 1 min 20 s". The restart comes at the first check
+// after the delay, so once the delay is over it is said to come at the next check.
+std::string WaitText(const RestartWait& wait, std::chrono::steady_clock::time_point now) {
+    std::string text = "Ended " + std::to_string(wait.quickEnds) + " times within a minute of starting; next start ";
+    const auto left = std::chrono::ceil<std::chrono::seconds>(*wait.due - now);
+    if (left.count() <= 0)
+        return text + "at the next check";
+    return text + "in " + (left.count() < 60 ? std::to_string(left.count()) + " s" : DurationText(left));
+}
+
 std::string StateText(const ServerStatus& status, std::chrono::steady_clock::time_point now) {
     switch (status.state) {
     case ServerState::Running: {
         const auto running = std::chrono::duration_cast<std::chrono::milliseconds>(now - status.startedMono);
-        std::string text = "Running for " + RunTimeText(running) + " (process " + std::to_string(status.pid) +
-                           ")" + RestartsText(status.restartCount);
+        std::string text = "Running for " + RunTimeText(running) + " (process " + std::to_string(status.pid) + ")" +
+                           RestartsText(status.restartCount);
         // After a restart, why the server went down last time is the news.
         if (status.restartCount > 0 && status.lastEnd && !status.lastEnd->byStop)
             text += WithLogLine("; last one " + EndedText(*status.lastEnd, false), *status.lastEnd);
@@ -61,6 +71,9 @@ std::string StateText(const ServerStatus& status, std::chrono::steady_clock::tim
     }
     if (!status.lastEnd)
         return "Not started";
+    if (status.restartWait.due)
+        return WithLogLine(WaitText(status.restartWait, now) + "; last one " + EndedText(*status.lastEnd, false),
+                           *status.lastEnd);
     return WithLogLine(EndedText(*status.lastEnd) + RestartsText(status.restartCount), *status.lastEnd);
 }
 
@@ -84,5 +97,8 @@ StatusIcon StatusIconFor(const ServerStatus& status) {
     case ServerState::Stopped:
         break;
     }
+    // A server that keeps ending at once is in trouble, whatever its exit code says.
+    if (status.restartWait.due)
+        return StatusIcon::Error;
     return status.lastEnd && status.lastEnd->IsFailure() ? StatusIcon::Error : StatusIcon::Stopped;
 }

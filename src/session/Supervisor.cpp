@@ -27,6 +27,22 @@ void Supervisor::Tick() {
     }
 }
 
+std::optional<std::chrono::steady_clock::time_point> Supervisor::NextRestartDue() const {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const Session* session : {&m_session1, &m_session2}) {
+        if (const auto due = session->GetRestartDue(); due && (!next || *due < *next))
+            next = due;
+    }
+    return next;
+}
+
+void Supervisor::StartDue() {
+    for (Session* session : {&m_session1, &m_session2}) {
+        if (!m_bStopped && session->GetRestartDue())
+            session->RestartIfEnded();
+    }
+}
+
 void Supervisor::ReapStrays() {
     std::vector<long> servers;
     for (Session* session : {&m_session1, &m_session2}) {

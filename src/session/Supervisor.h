@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 class Session;
 
 // The supervision of both sessions: a front end calls Tick every period, on the thread that drives them.
@@ -14,6 +17,11 @@ public:
     // Checks both sessions, on view or not, so that a server that ended is reaped and shown as stopped at once;
     // then restarts each ended server whose automatic restart is on, session 1 first.
     void Tick();
+    // The earliest delayed restart pending in either session: a front end that sleeps between ticks wakes for
+    // it and calls StartDue, rather than leaving it to the first tick after it.
+    std::optional<std::chrono::steady_clock::time_point> NextRestartDue() const;
+    // Restarts each session whose delayed restart is due; the others wait for the tick.
+    void StartDue();
     // Ends the supervision for good, also in the middle of a tick (an error shown by session 1's restart may
     // be where the program is told to end): no later step of any tick starts a server.
     void Stop() { m_bStopped = true; }

@@ -690,3 +690,36 @@ TEST(Tarnwickd, LinksNoQt) {
     EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
 }
+
+// A server that exits at once: two restarts at the next ticks, then restarts 10 s and 20 s after its ends, each
+// delay logged once. The log's own stamps bound the wait from below, whatever the machine's speed.
+TEST_F(TarnwickdTest, ServerThatEndsAtOnceIsRestartedLessAndLessOften) {
+    const std::string crasher = ServerScript(dir.Path("crasher.sh"), "SKIRMORA_EXIT_AFTER_MS=0:4");
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, crasher) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("next start in 20 s")) << daemon.Log();
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+
+    // The starts and the delay lines, in their order, each with the second it was logged at.
+    const std::string log = daemon.Log();
+    const std::regex event(R"(\d{4}-\d\d-\d\dT(\d\d):(\d\d):(\d\d)\S* session 1 \(alpha\): )"
+                           R"((started|ended 3 times in a row within a minute of starting: next start in 10 s|)"
+                           R"(ended 4 times in a row within a minute of starting: next start in 20 s))");
+    std::vector<std::pair<std::string, long>> events;
+    for (std::sregex_iterator it(log.begin(), log.end(), event), end; it != end; ++it) {
+        const long second = std::stol((*it)[1]) * 3600 + std::stol((*it)[2]) * 60 + std::stol((*it)[3]);
+        events.emplace_back((*it)[4].str().substr(0, 10), second);
+    }
+    const std::vector<std::string> expected{"started", "started", "started", "ended 3 ti", "started", "ended 4 ti"};
+    std::vector<std::string> kinds;
+    for (const auto& e : events)
+        kinds.push_back(e.first);
+    ASSERT_EQ(kinds, expected) << log;
+    // Stamps keep whole seconds: 10 s may read as 9.
+    long waited = events[4].second - events[3].second;
+    if (waited < 0)
+        waited += 24 * 3600;
+    EXPECT_GE(waited, 9) << log;
+    EXPECT_EQ(daemon.Count("ended after 0."), 4) << log;
+}

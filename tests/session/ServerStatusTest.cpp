@@ -1,4 +1,5 @@
 #include "maps/MapCatalog.h"
+#include "session/RestartDelay.h"
 #include "session/ServerLog.h"
 #include "session/SessionSettings.h"
 #include "session/StatusText.h"
@@ -145,6 +146,12 @@ TEST(StatusText, EachStateReads) {
     failed.state = ServerState::FailedToStart;
     failed.failedAt = at;
     failed.startFailure = "Can not open file: skirmora.exe.";
+    // A crash loop: the status says how many quick ends and when the delayed restart comes.
+    ServerStatus waiting;
+    waiting.lastEnd = ServerEnd{ExitStatus::Exited(0), false, at, 300ms, "port 2300 in use"};
+    waiting.restartWait = RestartWait{5, 80s, now + 79'001ms};
+    ServerStatus due = waiting;
+    due.restartWait.due = now;
     ServerStatus beside = running;
     beside.leftRunning = "process 7 named in /srv/tarnwick.run was left running, not taken over: why";
 
@@ -159,11 +166,33 @@ TEST(StatusText, EachStateReads) {
         {ended, "Ended at " + clock + " after 0.3 s, exit code 2: unexpected word \"pass\" before /playerlimit"},
         {stopped, "Stopped at " + clock + " after 3 h 00 min"},
         {failed, "Could not start at " + clock + ": Can not open file: skirmora.exe."},
+        {waiting, "Ended 5 times within a minute of starting; next start in 1 min 20 s; last one ended at " + clock +
+                      " after 0.3 s, exit code 0: port 2300 in use"},
+        {due, "Ended 5 times within a minute of starting; next start at the next check; last one ended at " + clock +
+                  " after 0.3 s, exit code 0: port 2300 in use"},
         {beside, "Running for 2 h 05 min (process 4312); process 7 named in /srv/tarnwick.run was left running, not "
                  "taken over: why"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusText(c.status, now), c.text);
+}
+
+// A server in a crash loop shows the error state even when each run exits with code 0.
+TEST(StatusText, PendingDelayedRestartShowsTheErrorIcon) {
+    ServerStatus status;
+    status.lastEnd = ServerEnd{ExitStatus::Exited(0), false, {}, 300ms, ""};
+    EXPECT_EQ(StatusIconFor(status), StatusIcon::Stopped);
+    status.restartWait = RestartWait{3, 10s, std::chrono::steady_clock::now()};
+    EXPECT_EQ(StatusIconFor(status), StatusIcon::Error);
+}
+
+// The waits after quick ends in a row: none for the first two, then doubling from 10 s, never past 5 min.
+TEST(RestartDelay, DoublesFromTheThirdQuickEndUpToFiveMinutes) {
+    const std::pair<int, std::chrono::seconds> cases[] = {{0, 0s},   {1, 0s},   {2, 0s},          {3, 10s},
+                                                          {4, 20s},  {5, 40s},  {6, 80s},         {7, 160s},
+                                                          {8, 300s}, {9, 300s}, {1'000'000, 300s}};
+    for (const auto& [quickEnds, delay] : cases)
+        EXPECT_EQ(restart_delay::After(quickEnds), delay) << quickEnds;
 }
 
 TEST(StatusText, DurationsKeepTheTwoUnitsThatMatter) {

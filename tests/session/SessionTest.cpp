@@ -3,6 +3,7 @@
 #include "platform/CurrentDirectory.h"
 #include "session/RunFile.h"
 #include "session/SessionSettings.h"
+#include "session/StatusText.h"
 #include "session/Supervisor.h"
 #include "support/FileAccess.h"
 #include "support/ProcessProbe.h"
@@ -534,4 +535,83 @@ TEST_F(SessionTest, RecordedServerIsAdoptedOnlyWhenItIsTheSameProcess) {
         // It was this test's child all along: reaped here, as an earlier Tarnwick's server would be by init.
         probe::Reap(earlier.pid);
     }
+}
+
+// A server that keeps ending soon after its start: the first two quick ends are restarted at the next tick,
+// each later one only once its doubling delay is over. The session's clock is the test's, so no time passes.
+TEST_F(SessionTest, QuickEndsInARowDelayTheRestartUntilALongRunOrTheOperator) {
+    using namespace std::chrono_literals;
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
+    view1.typedName = "a";
+    auto now = std::chrono::steady_clock::now();
+    session1.SetClock([&] { return now; });
+    const ServerStatus& status = record1.GetStatus();
+    supervisor.Tick();
+    ASSERT_EQ(status.state, ServerState::Running);
+
+    // Ends the server after `run`, then ticks until it is running again; the wait it was given.
+    auto endAndRestart = [&](std::chrono::seconds run) {
+        now += run;
+        EXPECT_TRUE(EndServer(record1));
+        supervisor.Tick();
+        const std::chrono::seconds delay = status.restartWait.delay;
+        if (delay > 0s) {
+            EXPECT_EQ(session1.GetState(), SessionState::Stopped);
+            EXPECT_EQ(supervisor.NextRestartDue(), now + delay);
+            now += delay - 1ms;
+            supervisor.Tick();
+            supervisor.StartDue();
+            EXPECT_EQ(status.state, ServerState::Stopped) << "started before its delay was over";
+            now += 1ms;
+            supervisor.StartDue();
+        }
+        EXPECT_EQ(status.state, ServerState::Running);
+        EXPECT_FALSE(supervisor.NextRestartDue());
+        return delay;
+    };
+    std::vector<std::chrono::seconds> delays;
+    for (int i = 0; i < 9; ++i)
+        delays.push_back(endAndRestart(1s));
+    EXPECT_EQ(delays, (std::vector<std::chrono::seconds>{0s, 0s, 10s, 20s, 40s, 80s, 160s, 300s, 300s}));
+    EXPECT_EQ(status.restartWait.quickEnds, 9);
+    EXPECT_EQ(status.restartCount, 9);
+
+    // A run of a minute is no quick end: the count begins anew.
+    EXPECT_EQ(endAndRestart(60s), 0s);
+    EXPECT_EQ(status.restartWait.quickEnds, 0);
+    for (int i = 0; i < 2; ++i)
+        endAndRestart(59s);
+
+    // Waiting for its delay, the session starts at once when the operator says so, and counts from nothing.
+    now += 1s;
+    ASSERT_TRUE(EndServer(record1));
+    supervisor.Tick();
+    ASSERT_TRUE(supervisor.NextRestartDue());
+    EXPECT_EQ(StatusIconFor(status), StatusIcon::Error);
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    EXPECT_EQ(status.restartWait.quickEnds, 0);
+    EXPECT_FALSE(supervisor.NextRestartDue());
+
+    // Stop clears the count; the next Start and three quick ends bring the first delay again.
+    for (int i = 0; i < 2; ++i)
+        endAndRestart(1s);
+    StopAndWait(session1);
+    EXPECT_EQ(status.restartWait.quickEnds, 0);
+    EXPECT_EQ(StatusIconFor(status), StatusIcon::Stopped);
+    session1.SetAutoRestart(true);
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(endAndRestart(1s), 0s);
+    EXPECT_EQ(endAndRestart(1s), 10s);
+
+    // Automatic restart turned off while a delay runs: nothing is announced, nothing started.
+    now += 1s;
+    ASSERT_TRUE(EndServer(record1));
+    supervisor.Tick();
+    ASSERT_TRUE(status.restartWait.due);
+    session1.SetAutoRestart(false);
+    EXPECT_FALSE(status.restartWait.due);
+    now += 1h;
+    supervisor.Tick();
+    EXPECT_EQ(status.state, ServerState::Stopped);
 }
