@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace {
 
 // A server that dies the moment it starts, with automatic restart on: an unattended Tarnwick must start it
-// again at every tick, never stop to show a box, and hold no more memory or descriptors for it.
+// again and again, never stop to show a box, and hold no more memory or descriptors for it. The session's
+// clock makes each run last a minute, so no run is quick and every tick restarts.
 TEST(RestartFault, ServerThatExitsAtOnceIsRestartedAtEveryTickWithoutGrowth) {
     probe::ScopedEnv exitAtOnce("SKIRMORA_EXIT_AFTER_MS", "0:1");
     ServerFixture f;
@@ -23,6 +25,8 @@ TEST(RestartFault, ServerThatExitsAtOnceIsRestartedAtEveryTickWithoutGrowth) {
     auto dlg = std::make_unique<CTarnwickDlg>(f.session1, f.session2, f.era1, f.era2, "help.rtf");
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    auto now = std::chrono::steady_clock::now();
+    dlg->GetSessionPage1().GetSession().SetClock([&now] { return now += std::chrono::minutes(1); });
 
     long previous = 0;
     const auto tick = [&](int i) {
