@@ -210,3 +210,34 @@ TEST_F(TarnwickdTest, HelpSpeaksOfTheConsole) {
         EXPECT_NE(text.find(said), std::string::npos) << said;
     EXPECT_EQ(text.find("SIGHUP"), std::string::npos) << text;
 }
+
+// The control channel on Windows: a named pipe of the directory that the same commands reach, reload included.
+TEST_F(TarnwickdTest, StatusStopStartReloadAndQuitThroughThePipe) {
+    auto request = [&](const std::wstring& args, std::string& out) {
+        Tarnwickd client(m_dir, "client.out", L" " + args);
+        const long code = client.WaitForExit();
+        out = client.Log();
+        return code;
+    };
+    std::string out;
+    EXPECT_EQ(request(L"status", out), 3) << out;
+    Tarnwickd daemon(m_dir, "tarnwickd.err");
+    ASSERT_TRUE(daemon.WaitFor(kStarted)) << daemon.Log();
+
+    ASSERT_EQ(request(L"status", out), 0) << out;
+    EXPECT_EQ(out.rfind("session=1 state=running pid=" + std::to_string(daemon.StartedPids(kStarted).front()), 0), 0u)
+        << out;
+    EXPECT_EQ(request(L"stop 1", out), 0) << out;
+    EXPECT_TRUE(probe::WaitUntil([&] {
+        return request(L"status --json", out) == 0 && out.find(R"("session":1,"state":"stopped")") != std::string::npos;
+    })) << out;
+    EXPECT_NE(ReadFile(m_dir / "tarnwick.ini").find("AUTO_RESTART=0"), std::string::npos);
+    EXPECT_EQ(request(L"reload", out), 0) << out;
+    EXPECT_EQ(request(L"start 1", out), 0) << out;
+    EXPECT_EQ(request(L"start 1", out), 1) << out;
+    EXPECT_EQ(out.rfind("tarnwickd: session 1 is running already", 0), 0u) << out;
+
+    EXPECT_EQ(request(L"quit", out), 0) << out;
+    EXPECT_EQ(daemon.WaitForExit(), 0) << daemon.Log();
+    EXPECT_EQ(request(L"status", out), 3) << out;
+}
