@@ -39,6 +39,7 @@ void CTarnwickApp::ShowStartupError(const std::string& text) {
 
 void CTarnwickApp::RunModal(CTarnwickDlg& dlg) {
     QObject::connect(&m_watcher, &CTerminationWatcher::terminationRequested, &dlg, [&dlg] { CloseLikeQuit(dlg); });
+    QObject::connect(&m_watcher, &CTerminationWatcher::childEnded, &dlg, &CTarnwickDlg::OnChildEnded);
     dlg.exec();
 }
 

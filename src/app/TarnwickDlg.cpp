@@ -176,17 +176,33 @@ void CTarnwickDlg::ShowIniTooLarge() {
                                QString::fromLocal8Bit(settings->GetIniPath()));
 }
 
-// Both records read the one file, so it is said once. The text names the file and why, never a password.
+// Both records read the one file, so it is said once, and no tick says it again for either session. The text
+// names the file and why, never a password, and how to go on.
 void CTarnwickDlg::ShowSecretError() {
     if (m_bQuitting)
         return;
-    for (const CSessionSettings* settings : {m_pageSession1.GetSettings(), m_pageSession2.GetSettings()}) {
-        if (settings != nullptr && !settings->GetSecretError().empty()) {
-            CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION),
-                                   QString::fromStdString(settings->GetSecretError()));
-            return;
+    std::string error;
+    bool bUnknown = false;
+    for (CSessionPage* page : {&m_pageSession1, &m_pageSession2}) {
+        const CSessionSettings* settings = page->GetSettings();
+        if (settings == nullptr || settings->GetSecretError().empty())
+            continue;
+        error = settings->GetSecretError();
+        if (!settings->IsPasswordKnown()) {
+            bUnknown = true;
+            StartResult failure;
+            failure.outcome = StartOutcome::PasswordUnknown;
+            failure.reason = error;
+            page->GetSession().NoteFailureShown(failure);
         }
     }
+    if (error.empty())
+        return;
+    QString text = QString::fromStdString(error);
+    if (bUnknown)
+        text += QStringLiteral("\nNo session is started until the file is mended (or removed, for no password), or "
+                               "until its password is typed again and Start is pressed.");
+    CMessageBox::ShowError(this, LoadResourceString(IDS_ERROR_CAPTION), text);
 }
 
 void CTarnwickDlg::showEvent(QShowEvent* event) {
@@ -256,6 +272,11 @@ void CTarnwickDlg::OnTimer() {
         return;
     // The pages pass on what changed (serverStatusChanged); a tick with no news touches no control.
     m_supervisor.Tick();
+}
+
+void CTarnwickDlg::OnChildEnded() {
+    if (!m_bQuitting)
+        m_supervisor.NoteEnds();
 }
 
 void CTarnwickDlg::UpdateServerStatus() {

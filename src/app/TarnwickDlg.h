@@ -47,6 +47,9 @@ public:
     // The supervision tick: both sessions, whichever page is visible.
     void OnTimer();
     const QTimer& GetTimer() const { return m_timer; }
+    // A child process has ended: both sessions note a server's end now, with its true run time; a restart
+    // waits for the tick.
+    void OnChildEnded();
     // True once Quit, the close box or a termination signal has begun to end the program.
     bool IsQuitting() const { return m_bQuitting; }
 

@@ -8,6 +8,8 @@ CTerminationWatcher::CTerminationWatcher(QObject* parent) : QObject(parent) {
     m_fd = platform::InstallTerminationSignalPipe();
     if (m_fd < 0)
         return;
+    // A server's end is noted when it happens, so its run time is measured to the end, not to the next tick.
+    platform::WatchChildEnds();
     m_pNotifier = new QSocketNotifier(static_cast<qintptr>(m_fd), QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &CTerminationWatcher::OnReadable);
 }
@@ -15,6 +17,9 @@ CTerminationWatcher::CTerminationWatcher(QObject* parent) : QObject(parent) {
 CTerminationWatcher::~CTerminationWatcher() = default;
 
 void CTerminationWatcher::OnReadable() {
-    if (const int signal = platform::ReadTerminationSignals(m_fd); signal != 0)
-        emit terminationRequested(signal);
+    const platform::SignalsReceived received = platform::WaitForSignals(m_fd, 0);
+    if (received.childEnded)
+        emit childEnded();
+    if (received.terminate || received.reload)
+        emit terminationRequested();
 }

@@ -4,7 +4,8 @@
 
 class QSocketNotifier;
 
-// Reports SIGINT, SIGTERM and SIGHUP in the event loop, where it is safe to close the program.
+// Reports SIGINT, SIGTERM and SIGHUP in the event loop, where it is safe to close the program, and the end of a
+// child process (a server) as it happens.
 class CTerminationWatcher final : public QObject {
     Q_OBJECT
 
@@ -13,7 +14,8 @@ public:
     ~CTerminationWatcher() override;
 
 signals:
-    void terminationRequested(int signal);
+    void terminationRequested();
+    void childEnded();
 
 private:
     void OnReadable();

@@ -3,7 +3,9 @@
 #include "daemon/EventLog.h"
 #include "platform/ControlChannel.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/InputLimits.h"
 #include "platform/ProcessTree.h"
+#include "platform/ProfileFile.h"
 #include "platform/TerminationSignals.h"
 #include "session/CommandSwitches.h"
 #include "session/TimeText.h"
@@ -19,6 +21,21 @@ namespace {
 // The window's settings file, whatever this executable is called.
 constexpr const char* kAppName = "tarnwick";
 constexpr long long kStopCheckMs = 50;
+
+// Why the settings file could not be read, after "tarnwick.ini ".
+std::string UnreadableText(platform::ReadStatus status) {
+    switch (status) {
+    case platform::ReadStatus::Missing:
+        return "is not in " + platform::CurrentDirectory();
+    case platform::ReadStatus::TooLarge:
+        return "is larger than " + std::to_string(platform::kMaxIniFileBytes >> 20) + " MiB, the most Tarnwick reads";
+    case platform::ReadStatus::Failed:
+        return "cannot be read (no permission, or not a regular file)";
+    case platform::ReadStatus::Ok:
+        break;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -40,11 +57,13 @@ Daemon::Daemon(EventLog& log) : m_log(log) {
     // The servers a killed or upgraded supervisor left running carry on under us: no second copy, players stay.
     m_supervisor->AdoptRecordedServers();
     for (auto& slot : m_slots) {
-        if (slot->record.GetProcess().adopted)
+        if (slot->record.GetProcess().adopted) {
+            slot->view.NoteRunning();
             slot->view.Log("took over process " + std::to_string(slot->record.GetProcess().pid) +
                            ", left running by an earlier supervisor");
-        else if (const std::string& left = slot->record.GetStatus().leftRunning; !left.empty())
+        } else if (const std::string& left = slot->record.GetStatus().leftRunning; !left.empty()) {
             slot->view.Log(left);
+        }
     }
 }
 
@@ -87,14 +106,42 @@ void Daemon::Tick() {
     m_supervisor->Tick();
 }
 
+// Said at start-up and at every reload: a file that is not there or cannot be read, else what in it is not
+// read as its writer may have meant.
+void Daemon::LogIniFile() {
+    const std::string file = std::string(kAppName) + ".ini";
+    const platform::ReadStatus status = m_slots[0]->record.GetIniReadStatus();
+    if (status == platform::ReadStatus::Missing) {
+        m_log.Write("no " + file + " in " + platform::CurrentDirectory() +
+                    ": nothing to supervise until it is written and tarnwickd is told to reload");
+        // Two sessions "left alone" would hide that there are no settings at all.
+        for (auto& slot : m_slots)
+            slot->loggedAutoRestart = 0;
+        return;
+    }
+    if (status != platform::ReadStatus::Ok) {
+        m_log.Write(file + " " + UnreadableText(status) + ": every setting has its default");
+        return;
+    }
+    const platform::ProfileFile ini = platform::ProfileFile::Load(m_slots[0]->record.GetIniPath());
+    for (const std::string& problem : CSessionSettings::DescribeIniProblems(ini))
+        m_log.Write(file + " " + problem);
+}
+
 void Daemon::Reload() {
+    const std::string file = std::string(kAppName) + ".ini";
     for (auto& slot : m_slots) {
-        slot->record.LoadSettings();
+        if (!slot->record.ReloadSettings()) {
+            m_log.Write("cannot reload " + file + ": it " + UnreadableText(slot->record.GetIniReadStatus()) +
+                        "; the settings in use are kept");
+            return;
+        }
         slot->session.LoadRotation();
         // The host may have mended what made the server end at once: it is tried again at the next tick.
         slot->session.ForgetQuickEnds();
     }
-    m_log.Write("reloaded " + std::string(kAppName) + ".ini");
+    m_log.Write("reloaded " + file + "; running servers keep their settings until their next start");
+    LogIniFile();
     LogSecretError();
     LogAutoRestartChanges();
 }
@@ -141,9 +188,10 @@ void Daemon::ServeControl(platform::ControlListener& control) {
 
 int Daemon::Run(int signalFd, platform::ControlListener* control) {
     using Clock = std::chrono::steady_clock;
-    const int periodMs = m_supervisor->GetPeriodMs();
+    int periodMs = m_supervisor->GetPeriodMs();
     m_log.Write("supervising " + platform::CurrentDirectory() + ", checking every " +
                 DurationText(std::chrono::milliseconds(periodMs)));
+    LogIniFile();
     LogAutoRestartChanges();
 
     // Unlike the window, which shows itself first, the first tick comes at once: a service starts its
@@ -171,6 +219,13 @@ int Daemon::Run(int signalFd, platform::ControlListener* control) {
             NoteEnds();
         if (control != nullptr)
             ServeControl(*control);
+        // A reload, by signal or by request, may change the check time: the next tick comes one new period after
+        // the last one.
+        if (const int reloaded = m_supervisor->GetPeriodMs(); reloaded != periodMs) {
+            next += std::chrono::milliseconds(reloaded - periodMs);
+            periodMs = reloaded;
+            m_log.Write("checking every " + DurationText(std::chrono::milliseconds(periodMs)));
+        }
         if (m_bQuitRequested) {
             Shutdown();
             return 0;

@@ -33,7 +33,8 @@ public:
     void Tick();
     // Reaps and logs the servers that have ended, without restarting them.
     void NoteEnds();
-    // Re-reads tarnwick.ini: running servers keep running, the next start uses the new settings.
+    // Re-reads tarnwick.ini: running servers keep running, the next start uses the new settings, and the next
+    // tick comes after the new check time. A file that cannot be read leaves the settings as they are.
     void Reload() override;
     // Ends both servers the way quitting the window does.
     void Shutdown();
@@ -55,6 +56,7 @@ private:
     void ServeControl(platform::ControlListener& control);
 
     void LogAutoRestartChanges();
+    void LogIniFile();
     void LogSecretError();
 
     EventLog& m_log;

@@ -1,6 +1,7 @@
 #include "daemon/HeadlessView.h"
 
 #include "daemon/EventLog.h"
+#include "session/Session.h"
 #include "session/SessionSettings.h"
 #include "session/StatusText.h"
 #include "session/TimeText.h"
@@ -17,6 +18,8 @@ std::string FailureText(const StartResult& result) {
         return "Can not open file: " + result.fileName + ".";
     case StartOutcome::CannotStart:
         return "Can not start file: " + result.fileName + "." + (result.reason.empty() ? "" : " " + result.reason);
+    case StartOutcome::PasswordUnknown:
+        return PasswordUnknownText(result.reason);
     case StartOutcome::Started:
     case StartOutcome::AlreadyRunning:
     case StartOutcome::Busy:
@@ -28,15 +31,22 @@ std::string FailureText(const StartResult& result) {
 } // namespace
 
 void HeadlessView::Log(const std::string& text) {
+    // Named as Start names the server, blanks removed, also before any start.
+    const std::string name = m_strRunName.empty() ? Session::CleanSessionName(m_record.m_strSessionName) : m_strRunName;
     std::string line = "session " + std::to_string(m_nSessionIndex);
-    if (!m_record.m_strSessionName.empty())
-        line += " (" + m_record.m_strSessionName + ")";
+    if (!name.empty())
+        line += " (" + name + ")";
     m_log.Write(line + ": " + text);
+}
+
+void HeadlessView::NoteRunning() {
+    m_strRunName = Session::CleanSessionName(m_record.m_strSessionName);
 }
 
 void HeadlessView::ShowStartResult(const StartResult& result) {
     if (result.outcome == StartOutcome::Started) {
         m_strLastFailure.clear();
+        NoteRunning();
         const ServerStatus& status = m_record.GetStatus();
         Log("started, process " + std::to_string(status.pid) + ": " + m_strCommandLine);
         if (!status.recordFailure.empty())
@@ -56,16 +66,16 @@ void HeadlessView::LogEnd() {
         return;
     const ServerEnd& end = *status.lastEnd;
     m_loggedEnd = end.at;
-    if (end.byStop) {
-        Log("stopped after " + DurationText(end.runTime));
-        return;
+    std::string text = "stopped after " + DurationText(end.runTime);
+    if (!end.byStop) {
+        text = "ended after " + DurationText(end.runTime) + ", " + EndText(end.status);
+        if (!end.lastLogLine.empty())
+            text += ": " + end.lastLogLine;
     }
-    std::string text = "ended after " + DurationText(end.runTime) + ", " + EndText(end.status);
-    if (!end.lastLogLine.empty())
-        text += ": " + end.lastLogLine;
     Log(text);
     // Once per end: the delay this end puts before the next start.
     if (const RestartWait& wait = status.restartWait; wait.due)
         Log("ended " + std::to_string(wait.quickEnds) + " times in a row within a minute of starting: next start in " +
             DurationText(wait.delay));
+    m_strRunName.clear();
 }

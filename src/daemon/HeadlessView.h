@@ -27,8 +27,11 @@ public:
 
     // Logs the server's end, once, if the record has noticed one since the last call.
     void LogEnd();
-    // "session 1 (name): " and the text.
+    // "session 1 (name): " and the text. While a server runs, and for its end, the name is the one it was
+    // started (or taken over) with, whatever a reload has made of the setting since.
     void Log(const std::string& text);
+    // A server taken over at start-up runs under the session's name as it stands now.
+    void NoteRunning();
 
 private:
     EventLog& m_log;
@@ -36,5 +39,6 @@ private:
     const CSessionSettings& m_record;
     std::string m_strCommandLine;
     std::string m_strLastFailure;
+    std::string m_strRunName; // while a server runs, until its end is logged
     std::chrono::system_clock::time_point m_loggedEnd{};
 };

@@ -82,6 +82,8 @@ void CSessionPage::ConnectHandlers() {
         connect(button, &QAbstractButton::clicked, this, handler);
     };
     clicked(IDC_START, &CSessionPage::OnStart);
+    // Typed by the operator, the password replaces one that could not be read.
+    connect(GetDlgItemAs<QLineEdit>(IDC_PASSWORD), &QLineEdit::textEdited, this, [this] { m_bPasswordTyped = true; });
     clicked(IDC_ERA1, &CSessionPage::OnEra1);
     clicked(IDC_ERA2, &CSessionPage::OnEra2);
     connect(m_lstAvailableMaps, &QListWidget::itemDoubleClicked, this, &CSessionPage::OnAdd);

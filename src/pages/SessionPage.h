@@ -66,7 +66,7 @@ public:
     void ShowServerStatus();
     StatusIcon GetStatusIcon() const;
 
-    // True while an error box of Start waits for the operator; ticks leave this session alone until it closes.
+    // True while an error box of Start waits for the operator.
     bool IsStartMessageOpen() const { return m_session.IsErrorWaiting(); }
 
     // Gameplay options.
@@ -112,6 +112,7 @@ private:
     void ShowState(SessionState state) override;
     void ShowAutoRestart(bool bOn) override;
     void ShowStartResult(const StartResult& result) override;
+    void ShowPassword(const std::string& password) override;
 
     void ConnectHandlers();
     void InitSliders();
@@ -138,6 +139,7 @@ private:
     QLabel* m_stServerStatus = nullptr;
     QLineEdit* m_edtSessionName = nullptr;
     std::string m_strPassword;
+    bool m_bPasswordTyped = false; // the operator has typed in the password box
     QCheckBox* m_chkLan = nullptr;
     QCheckBox* m_chkAutoRestart = nullptr;
     QPushButton* m_btnStart = nullptr;

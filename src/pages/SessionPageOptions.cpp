@@ -37,7 +37,6 @@ void CSessionPage::OnUpdateSpawnInvincibility() {
         m_edtSpawnInvincibility->setText(QString::fromStdString(*corrected));
 }
 
-
 void CSessionPage::ReadControlsIntoRecord() {
     if (GetSettings() != nullptr)
         ReadOptions(*GetSettings());
@@ -48,7 +47,10 @@ void CSessionPage::ReadOptions(CSessionSettings& s) {
         return;
     auto checked = [this](int id) { return IsDlgButtonChecked(id) ? 1 : 0; };
 
-    s.m_strPassword = m_strPassword;
+    if (m_bPasswordTyped)
+        s.SetPasswordByOperator(m_strPassword);
+    else
+        s.m_strPassword = m_strPassword;
     s.m_nMaxPlayers = m_sldMaxPlayers->value();
     s.m_nStartPlayers = m_sldStartPlayers->value();
     s.m_nAIUnits = m_sldAIUnits->value();

@@ -59,32 +59,50 @@ void CSessionPage::ShowAutoRestart(bool bOn) {
         m_chkAutoRestart->setCheckState(bOn ? Qt::Checked : Qt::Unchecked);
 }
 
+// A tick's box names its session: the tab on view may be the other one.
 void CSessionPage::ShowStartResult(const StartResult& result) {
     const QString fileName = QString::fromStdString(result.fileName);
+    QString text;
+    QWidget* focus = nullptr;
     switch (result.outcome) {
     case StartOutcome::NameEmpty:
-        ShowErrorMessage(LoadResourceString(IDS_NO_SESSION_NAME));
-        m_edtSessionName->setFocus();
+        text = LoadResourceString(IDS_NO_SESSION_NAME);
+        focus = m_edtSessionName;
         break;
     case StartOutcome::PasswordBlank:
-        ShowErrorMessage(LoadResourceString(IDS_PASSWORD_BLANK));
-        GetDlgItem(IDC_PASSWORD)->setFocus();
+        text = LoadResourceString(IDS_PASSWORD_BLANK);
+        focus = GetDlgItem(IDC_PASSWORD);
         break;
     case StartOutcome::FileMissing:
-        ShowErrorMessage(QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_OPEN_FILE), fileName));
+        text = QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_OPEN_FILE), fileName);
         break;
-    case StartOutcome::CannotStart: {
-        QString text = QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_START_FILE), fileName);
+    case StartOutcome::CannotStart:
+        text = QStringLiteral("%1 %2.").arg(LoadResourceString(IDS_CANNOT_START_FILE), fileName);
         if (!result.reason.empty())
             text += QLatin1Char('\n') + QString::fromStdString(result.reason);
-        ShowErrorMessage(text);
         break;
-    }
+    case StartOutcome::PasswordUnknown:
+        text = QString::fromStdString(result.reason) +
+               QStringLiteral("\nThe session is not started without its password: type it again, or mend the file, "
+                              "and press Start.");
+        focus = GetDlgItem(IDC_PASSWORD);
+        break;
     case StartOutcome::Started:
     case StartOutcome::AlreadyRunning:
     case StartOutcome::Busy:
-        break;
+        return;
     }
+    if (result.automatic)
+        text = GetTitle() + QStringLiteral(": ") + text;
+    ShowErrorMessage(text);
+    if (focus != nullptr)
+        focus->setFocus();
+}
+
+void CSessionPage::ShowPassword(const std::string& password) {
+    m_strPassword = password;
+    if (IsCreated())
+        SetItemText(IDC_PASSWORD, QString::fromStdString(password));
 }
 
 void CSessionPage::SetRunningState(bool bRunning) {

@@ -31,4 +31,9 @@ bool ChangeCurrentDirectory(const std::string& dir, std::string& error);
 // as one too), and just `name` when `dir` is empty.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
+// `path` as it stands when it is absolute, else joined to the current directory: where a file named in the
+// settings is looked for. (On Windows "C:x" and "\x" hang on a drive's own current directory and count as
+// relative here.)
+std::string AbsolutePath(const std::string& path);
+
 } // namespace platform

@@ -42,4 +42,10 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == kPathSeparator)
+        return path;
+    return JoinPath(CurrentDirectory(), path);
+}
+
 } // namespace platform

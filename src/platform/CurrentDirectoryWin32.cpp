@@ -50,4 +50,14 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
+std::string AbsolutePath(const std::string& path) {
+    // "C:\..." or "C:/...", and "\\server\share\..." (also "\\?\...").
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 3 && path[1] == ':' && separator(path[2]))
+        return path;
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return path;
+    return JoinPath(CurrentDirectory(), path);
+}
+
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 namespace platform {
 
@@ -218,6 +220,10 @@ void ProfileFile::Terminate(Line& line, const std::string& end) {
     }
 }
 
+bool ProfileFile::IsSameName(std::string_view a, std::string_view b) {
+    return EqualNoCase(a, b);
+}
+
 bool ProfileFile::IsValidName(std::string_view section, std::string_view key) {
     section = Trim(section);
     key = Trim(key);
@@ -271,6 +277,35 @@ bool ProfileFile::Set(std::string_view section, std::string_view key, std::strin
                    Line{std::string(key) + "=" + std::string(value), end});
     m_names.reset();
     return true;
+}
+
+std::vector<ProfileFile::Entry> ProfileFile::Entries() const {
+    // Names are compared in lower case through sets, so that a hostile file of many lines stays quick.
+    auto lower = [](std::string_view name) {
+        std::string text(name);
+        for (char& c : text)
+            c = LowerAscii(c);
+        return text;
+    };
+    std::vector<Entry> entries;
+    std::set<std::string> sections;
+    std::set<std::pair<std::size_t, std::string>> keys;
+    // The names come in file order, so a key line's section is the header seen last.
+    std::string section;
+    bool sectionCounts = false;
+    for (const Name& name : GetNames()) {
+        const std::string_view content = m_lines[name.line].content;
+        if (name.header == name.line) {
+            section = NameOf(name);
+            sectionCounts = sections.insert(lower(section)).second;
+            entries.push_back({name.line + 1, section, {}, {}, sectionCounts});
+            continue;
+        }
+        const bool counts = sectionCounts && keys.insert({name.header, lower(NameOf(name))}).second;
+        entries.push_back({name.line + 1, section, std::string(NameOf(name)),
+                           std::string(Trim(content.substr(ParseKeyLine(content)->valueStart))), counts});
+    }
+    return entries;
 }
 
 std::string ProfileFile::Text() const {

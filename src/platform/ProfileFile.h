@@ -47,10 +47,24 @@ public:
 
     std::string Text() const;
 
+    // One section header or key line, for a reader that checks what a file names.
+    struct Entry {
+        std::size_t line;    // counted from 1
+        std::string section; // the header's own name, or the section a key line stands in
+        std::string key;     // empty for a header
+        std::string value;   // as Find gives it
+        bool counts;         // false for a repeated section or key, which reads and writes pass over
+    };
+    // Every section header and key line in file order.
+    std::vector<Entry> Entries() const;
+
     // Hand-edited files quote paths and names with blanks (KEY="C:\Games\My Server"), so a text read drops
     // one pair of the same quote character, " or ', that encloses the whole value; the blanks inside stay.
     // Anything else is kept as it stands: "abc', a lone ", a"b". Writing stores values as given.
     static std::string_view Unquote(std::string_view value);
+
+    // Whether two section or key names are the same name, as reads match them: without regard to ASCII case.
+    static bool IsSameName(std::string_view a, std::string_view b);
 
     // False for names that could not be read back as written (empty, holding a line break, '=' in a key,
     // ']' in a section, a key starting like a comment or a section).

@@ -1,8 +1,10 @@
 #include "session/Session.h"
 
+#include "platform/CurrentDirectory.h"
 #include "platform/Process.h"
 #include "session/RestartDelay.h"
 #include "session/SessionSettings.h"
+#include "session/StatusText.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -41,34 +43,55 @@ void Session::SetState(SessionState state) {
         m_pView->ShowState(state);
 }
 
-// A window's error box may block; the flag keeps the ticks that come meanwhile from starting again.
+// A window's error box may block, and ticks run meanwhile: they start the session as usual, but their own
+// failures wait in the status line until the operator has closed the box and the cause has changed.
 void Session::Report(const StartResult& result) {
     if (m_pView == nullptr)
         return;
-    const bool bError = result.outcome == StartOutcome::NameEmpty || result.outcome == StartOutcome::PasswordBlank ||
-                        result.outcome == StartOutcome::FileMissing || result.outcome == StartOutcome::CannotStart;
+    if (!result.IsError()) {
+        if (result.outcome == StartOutcome::Started)
+            m_shownFailure.reset();
+        m_pView->ShowStartResult(result);
+        return;
+    }
+    if (result.automatic && (m_bErrorWaiting || (m_shownFailure && m_shownFailure->SameFailure(result))))
+        return;
+    m_shownFailure = result;
     const bool bWasWaiting = m_bErrorWaiting;
-    m_bErrorWaiting = m_bErrorWaiting || bError;
+    m_bErrorWaiting = true;
     m_pView->ShowStartResult(result);
     m_bErrorWaiting = bWasWaiting;
 }
 
+StartResult Session::Refuse(StartResult result, const std::string& why) {
+    // A running server's status stays what it is; the state is shown again so the status line follows.
+    if (!m_pRecord->HasProcess())
+        m_pRecord->NoteStartRefused(why);
+    SetState(m_state);
+    Report(result);
+    return result;
+}
+
 StartResult Session::Start(bool automatic) {
     StartResult result;
-    if (m_pRecord == nullptr || m_bErrorWaiting) {
+    result.automatic = automatic;
+    if (m_pRecord == nullptr) {
         result.outcome = StartOutcome::Busy;
         return result;
     }
     if (!automatic)
         SetRestartWait({});
     CSessionSettings& s = *m_pRecord;
+    // A password file mended since it was refused is read again, and its password shown, before the page's
+    // boxes are copied into the record.
+    if (!s.IsPasswordKnown() && s.RereadPassword() && m_pView != nullptr)
+        m_pView->ShowPassword(s.m_strPassword);
 
     const std::string name =
         CleanSessionName(m_pView != nullptr ? m_pView->ReadSessionName(s.m_strSessionName) : s.m_strSessionName);
     if (name.empty()) {
         result.outcome = StartOutcome::NameEmpty;
-        Report(result);
-        return result;
+        return Refuse(result, "the session name is empty");
     }
     s.m_strSessionName = name;
     if (m_pView != nullptr) {
@@ -79,20 +102,26 @@ StartResult Session::Start(bool automatic) {
     // on its command line (and the masked display would hide them).
     if (platform::HoldsBlank(s.m_strPassword)) {
         result.outcome = StartOutcome::PasswordBlank;
-        Report(result);
-        return result;
+        return Refuse(result, "the password holds a blank, which would split it on the server's command line");
     }
     RebuildMapStrings();
     s.SaveSettings();
     if (m_pView != nullptr)
         m_pView->ShowCommandLine(s.BuildCommandLine(true));
 
-    result.fileName = s.m_strAppFileName;
+    // The errors say where the file was looked for: a relative name hangs on the directory Tarnwick works in.
+    result.fileName = platform::AbsolutePath(s.m_strAppFileName);
     // Start is offered only for a stopped session; a running one keeps its server.
     if (m_state != SessionState::Stopped) {
         result.outcome = StartOutcome::AlreadyRunning;
         Report(result);
         return result;
+    }
+    // A private server must not come back public: without its password it is not started at all.
+    if (!s.IsPasswordKnown()) {
+        result.outcome = StartOutcome::PasswordUnknown;
+        result.reason = s.GetSecretError();
+        return Refuse(result, PasswordUnknownText(result.reason));
     }
     switch (s.StartApp()) {
     case CSessionSettings::kStartLaunched:
@@ -236,7 +265,7 @@ void Session::RestartIfEnded() {
     // Automatic restart turned off another way (a reload) leaves no start announced.
     if (m_pRecord->m_nAutoRestart == 0 && m_wait.due)
         SetAutoRestart(false);
-    if (m_pRecord->m_nAutoRestart == 0 || m_bErrorWaiting || m_state == SessionState::Stopping)
+    if (m_pRecord->m_nAutoRestart == 0 || m_state == SessionState::Stopping)
         return;
     if (CheckServer() == CSessionSettings::kCheckRunning)
         return;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class CSessionSettings;
 class MapCatalog;
@@ -35,8 +36,9 @@ public:
     // Rebuilds the record's MAPS text and map arguments from the rotation being edited, once it is loaded.
     void RebuildMapStrings();
 
-    // From the name clean-up to the launch. Each outcome also reaches the view. `automatic`: run by the
-    // supervision tick; a Start by the operator starts at once and forgets the quick ends counted so far.
+    // From the name clean-up to the launch. Each outcome also reaches the view (see ShowStartResult); a failure
+    // is also noted in the record's status. `automatic`: run by the supervision tick; a Start by the operator
+    // starts at once and forgets the quick ends counted so far.
     StartResult Start(bool automatic = false);
     // Turns automatic restart off (in the record and, at once, in the INI file), so that a stopped server stays
     // stopped, and asks the server to end: the session shows as stopping until it is gone, then as stopped (as
@@ -62,7 +64,10 @@ public:
     SessionState GetState() const { return m_state; }
     // Shows a state the operator's own action set (for instance a front end restoring its buttons).
     void SetState(SessionState state);
-    // True while a Start error waits for the operator; ticks leave this session alone meanwhile.
+    // A failure the operator has been told of another way (a box at start-up): a tick does not show it again.
+    void NoteFailureShown(const StartResult& failure) { m_shownFailure = failure; }
+    // True while a Start error waits for the operator. Ticks go on starting the session meanwhile, but show
+    // none of their own errors for it.
     bool IsErrorWaiting() const { return m_bErrorWaiting; }
 
     // At start-up, with the directory's lock held: a server an earlier supervisor left running is taken over and
@@ -72,7 +77,7 @@ public:
     // The tick's look at a session: reaps a server that has ended and shows whether it still runs.
     void Refresh();
     // The tick's restart: a server that ended (or never ran) is started as Start starts it, when automatic
-    // restart is on and no error is waiting; after three quick ends in a row, only once their delay is over.
+    // restart is on; after three quick ends in a row, only once their delay is over.
     void RestartIfEnded();
 
     // The session name as Start keeps it: at most as many bytes as the INI file keeps, no blanks.
@@ -84,6 +89,8 @@ private:
     int CheckServer();
     void NoteRunEnded();
     void SetRestartWait(const RestartWait& wait);
+    // A Start that failed before the launch: noted in the record's status, shown, and reported.
+    StartResult Refuse(StartResult result, const std::string& why);
 
     const MapCatalog& m_era1;
     const MapCatalog& m_era2;
@@ -96,4 +103,6 @@ private:
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::optional<std::chrono::steady_clock::time_point> m_runStart; // of the run under way, on m_clock
     RestartWait m_wait;
+    // The failure the operator was last shown; a tick shows the same one again only after a change of cause.
+    std::optional<StartResult> m_shownFailure;
 };

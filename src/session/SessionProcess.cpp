@@ -19,7 +19,7 @@ int CSessionSettings::StartApp() {
         return kStartLaunched;
     m_strLastStartError.clear();
     if (!platform::FileCanBeOpened(m_strAppFileName)) {
-        m_status.NoteStartFailed("Can not open file: " + m_strAppFileName + ".");
+        m_status.NoteStartFailed("Can not open file: " + platform::AbsolutePath(m_strAppFileName) + ".");
         return kStartCannotOpen;
     }
 

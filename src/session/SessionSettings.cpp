@@ -6,7 +6,10 @@
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -97,10 +100,25 @@ const char* CSessionSettings::GetSectionName() const {
 void CSessionSettings::LoadSettings() {
     const std::string dir = platform::CurrentDirectory();
     const std::string path = IniPathIn(dir, m_strAppName);
-    const char* section = GetSectionName();
     // One read of the file serves every key, so a file edited meanwhile cannot give a mix of two versions.
-    const platform::ProfileFile ini = platform::ProfileFile::Load(path, m_iniReadStatus);
+    ApplySettings(platform::ProfileFile::Load(path, m_iniReadStatus), dir);
+    // Written back at once, so the file exists after the first start and holds the value as it was taken.
+    if (!m_bReadOnly)
+        platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
+}
 
+bool CSessionSettings::ReloadSettings() {
+    const std::string dir = platform::CurrentDirectory();
+    const platform::ProfileFile ini = platform::ProfileFile::Load(IniPathIn(dir, m_strAppName), m_iniReadStatus);
+    // Defaults in place of settings that are merely unreadable for now would switch automatic restart off.
+    if (m_iniReadStatus != platform::ReadStatus::Ok)
+        return false;
+    ApplySettings(ini, dir);
+    return true;
+}
+
+void CSessionSettings::ApplySettings(const platform::ProfileFile& ini, const std::string& dir) {
+    const char* section = GetSectionName();
     for (const IniKey& key : kSessionKeys) {
         if (const auto* text = std::get_if<std::string CSessionSettings::*>(&key.member)) {
             const std::string fallback = key.textDefault != nullptr ? std::string(key.textDefault) : dir;
@@ -113,9 +131,73 @@ void CSessionSettings::LoadSettings() {
     m_nAppCheckTime = ini.GetInt(kSystemSection, kCheckTimeKey, kDefaultCheckTime);
     LoadPassword();
     m_nAppStopTime = std::clamp(ini.GetInt(kSystemSection, kStopTimeKey, kDefaultStopTime), 0, kLongestStopTime);
-    // Written back at once, so the file exists after the first start and holds the value as it was taken.
-    if (!m_bReadOnly)
-        platform::WriteProfileValue(path, kSystemSection, kCheckTimeKey, std::to_string(m_nAppCheckTime));
+}
+
+namespace {
+
+// A number reads whole, as an optional sign and digits within the range of int; anything else reads as its
+// leading digits, or 0.
+std::string NumberProblem(const std::string& value) {
+    const std::size_t start = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
+    const bool digitsOnly = value.size() > start && value.find_first_not_of("0123456789", start) == std::string::npos;
+    const int reads = platform::ParseLeadingInt(value);
+    if (!digitsOnly)
+        return "is not a number; it reads as " + std::to_string(reads);
+    if (reads == INT_MAX || reads == INT_MIN) {
+        std::string digits = value.substr(start);
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        const std::string limit = std::to_string(reads);
+        if (digits != limit.substr(reads < 0 ? 1 : 0))
+            return "is out of range; it reads as " + limit;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> CSessionSettings::DescribeIniProblems(const platform::ProfileFile& ini) {
+    auto isSession = [](const std::string& name) {
+        return platform::ProfileFile::IsSameName(name, "SESSION1") ||
+               platform::ProfileFile::IsSameName(name, "SESSION2");
+    };
+    std::vector<std::string> problems;
+    for (const platform::ProfileFile::Entry& entry : ini.Entries()) {
+        const std::string where = "line " + std::to_string(entry.line) + ": ";
+        const bool system = platform::ProfileFile::IsSameName(entry.section, kSystemSection);
+        if (entry.key.empty()) {
+            if (!entry.counts)
+                problems.push_back(where + "[" + entry.section + "] is repeated; only its first one is read");
+            else if (!system && !isSession(entry.section))
+                problems.push_back(where + "[" + entry.section + "] is no section Tarnwick knows; it is not read");
+            continue;
+        }
+        if (!system && !isSession(entry.section))
+            continue; // said once, at its header
+        const std::string name = entry.key + " in [" + entry.section + "]";
+        bool known = false;
+        bool number = false;
+        if (system) {
+            known = platform::ProfileFile::IsSameName(entry.key, kCheckTimeKey) ||
+                    platform::ProfileFile::IsSameName(entry.key, kStopTimeKey);
+            number = known;
+        } else {
+            for (const IniKey& key : kSessionKeys) {
+                if (platform::ProfileFile::IsSameName(entry.key, key.name)) {
+                    known = true;
+                    number = std::holds_alternative<int CSessionSettings::*>(key.member);
+                }
+            }
+        }
+        if (!known) {
+            problems.push_back(where + name + " is no setting Tarnwick knows; it is not read");
+        } else if (!entry.counts) {
+            problems.push_back(where + name + " is repeated; only its first one is read");
+        } else if (number) {
+            if (const std::string problem = NumberProblem(entry.value); !problem.empty())
+                problems.push_back(where + entry.key + "=" + entry.value + " in [" + entry.section + "] " + problem);
+        }
+    }
+    return problems;
 }
 
 std::string CSessionSettings::GetSecretPath() const {
@@ -125,19 +207,43 @@ std::string CSessionSettings::GetSecretPath() const {
 void CSessionSettings::LoadPassword() {
     std::string text;
     m_strPassword.clear();
-    if (platform::ReadPrivateFileContents(GetSecretPath(), text, kSecretFileLimit, m_strSecretError) ==
-        platform::ReadStatus::Ok)
+    const platform::ReadStatus status =
+        platform::ReadPrivateFileContents(GetSecretPath(), text, kSecretFileLimit, m_strSecretError);
+    // A session whose password cannot be read stays unstarted rather than coming back public.
+    m_bPasswordUnknown = status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge;
+    if (status == platform::ReadStatus::Ok)
         m_strPassword = platform::ProfileFile(text).GetText(GetSectionName(), kPasswordKey, "", kLongTextLimit);
+}
+
+bool CSessionSettings::RereadPassword() {
+    if (m_bPasswordUnknown)
+        LoadPassword();
+    return !m_bPasswordUnknown;
+}
+
+void CSessionSettings::SetPasswordByOperator(const std::string& password) {
+    m_strPassword = password;
+    m_bPasswordSetByOperator = m_bPasswordUnknown || m_bPasswordSetByOperator;
+    m_bPasswordUnknown = false;
 }
 
 // Each session's password as its own entry: an emptied box removes only that session's entry.
 void CSessionSettings::SavePassword() {
     const std::string path = GetSecretPath();
     std::string text;
-    const platform::ReadStatus status =
-        platform::ReadPrivateFileContents(path, text, kSecretFileLimit, m_strSecretError);
-    if (status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge)
-        return;
+    platform::ReadStatus status = platform::ReadPrivateFileContents(path, text, kSecretFileLimit, m_strSecretError);
+    if (status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge) {
+        // A refused file is replaced only once the operator has typed the password anew; the other session's
+        // entry comes along if the file can be read at all.
+        if (!m_bPasswordSetByOperator || m_bPasswordUnknown)
+            return;
+        const bool bOldRead = platform::ReadFileContents(path, text, kSecretFileLimit) == platform::ReadStatus::Ok;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        status = bOldRead ? platform::ReadStatus::Ok : platform::ReadStatus::Missing;
+        if (!bOldRead)
+            text.clear();
+    }
     const platform::ProfileFile old(text);
     platform::ProfileFile fresh;
     for (const char* section : {"SESSION1", "SESSION2"}) {
@@ -149,11 +255,16 @@ void CSessionSettings::SavePassword() {
     }
     if (status == platform::ReadStatus::Missing && fresh.Text().empty())
         return;
-    platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError);
+    if (platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError)) {
+        m_strSecretError.clear();
+        m_bPasswordSetByOperator = false;
+    }
 }
 
 bool CSessionSettings::StorePassword(const std::string& password) {
     m_strPassword = password;
+    m_bPasswordUnknown = false;
+    m_bPasswordSetByOperator = true;
     m_strSecretError.clear();
     SavePassword();
     return m_strSecretError.empty();

@@ -6,6 +6,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+namespace platform {
+class ProfileFile;
+}
 
 class MapCatalog;
 struct CommandSwitches;
@@ -32,6 +37,14 @@ public:
     // True when the last LoadSettings found the INI file too large to read: the record holds the defaults, and the
     // file is never written, so nothing in it is lost. The operator must be told where that file is.
     bool IsIniTooLarge() const { return m_iniReadStatus == platform::ReadStatus::TooLarge; }
+    // For a supervisor told to read its settings again: as LoadSettings, except that a file that cannot be read
+    // (gone, too large, refused) leaves every setting as it is. False then; GetIniReadStatus says why.
+    bool ReloadSettings();
+    platform::ReadStatus GetIniReadStatus() const { return m_iniReadStatus; }
+    // What a reader of the file should be told about it, one text per line concerned ("line 7: ..."): each key
+    // or section Tarnwick does not know, each repeated one, each value that does not read as the number it
+    // should be. The settings are read as they always are; this only names what the file gets wrong.
+    static std::vector<std::string> DescribeIniProblems(const platform::ProfileFile& ini);
 
     // Command line: the argument text (false) or the display form (true).
     void SetCommandSwitches(const CommandSwitches* pSwitches) { m_pSwitches = pSwitches; }
@@ -66,8 +79,19 @@ public:
     std::string GetSecretPath() const;
     const std::string& GetSecretError() const { return m_strSecretError; }
     // Sets the password and writes it to the secret file as Start does (an empty one removes the session's
-    // entry), touching nothing else; false when it could not be written, with GetSecretError saying why.
+    // entry), touching nothing else; a refused file is replaced, as by a password typed anew. False when it
+    // could not be written, with GetSecretError saying why.
     bool StorePassword(const std::string& password);
+    // False while the password file could not be read (refused, or unreadable): the session's password is not
+    // known, and the session must not be started without it.
+    bool IsPasswordKnown() const { return !m_bPasswordUnknown; }
+    // Reads the password file again while the password is not known; true once it is (the file was mended).
+    bool RereadPassword();
+    // The operator typed the password anew: it is known, and the next save writes the file privately, replacing
+    // one that was refused. The other session's entry is carried over where the old file can be read at all.
+    void SetPasswordByOperator(const std::string& password);
+    // A Start refused before the launch (an empty name, for instance), for the status line.
+    void NoteStartRefused(std::string reason) { m_status.NoteStartFailed(std::move(reason)); }
     // <app name>.run beside the INI file records the running server (see RunFile.h), written at every launch
     // and cleared once the server is found ended or stopped, also where the settings are only read.
     std::string GetRunPath() const;
@@ -131,6 +155,7 @@ private:
     // "SESSION1" for session index 1, "SESSION2" for any other.
     const char* GetSectionName() const;
 
+    void ApplySettings(const platform::ProfileFile& ini, const std::string& dir);
     void LoadPassword();
     void SavePassword();
 
@@ -138,6 +163,8 @@ private:
     platform::ProcessRecord m_pi;
     std::string m_strRunningProgram; // APP_FILENAME as it was when the recorded server started
     std::string m_strSecretError;
+    bool m_bPasswordUnknown = false;
+    bool m_bPasswordSetByOperator = false;
     std::string m_strLastStartError;
     ServerStatus m_status;
     std::string m_strLogDir;

@@ -17,13 +17,27 @@ enum class StartOutcome {
     PasswordBlank,  // the password holds a blank, at which the server would split it: nothing saved or launched
     FileMissing,    // the program file cannot be opened
     CannotStart,    // the file is there but the system would not run it; `reason` says why
-    Busy,           // an earlier Start's error is still waiting for the operator: nothing done
+    // The password file could not be read (others may read it, or it is unreadable), so the session's
+    // password is not known: it is not started without one. `reason` says why.
+    PasswordUnknown,
+    Busy, // no record bound: nothing done
 };
 
 struct StartResult {
     StartOutcome outcome = StartOutcome::Started;
-    std::string fileName; // the program Start tried, for the error texts
-    std::string reason;   // the system's own words for CannotStart; may be empty
+    std::string fileName;   // the program Start tried, as a full path, for the error texts
+    std::string reason;     // the system's own words for CannotStart, why for PasswordUnknown; may be empty
+    bool automatic = false; // started by the supervision tick, not by the operator
+
+    bool IsError() const {
+        return outcome != StartOutcome::Started && outcome != StartOutcome::AlreadyRunning &&
+               outcome != StartOutcome::Busy;
+    }
+    // The same failure a second time: same outcome and reason, and for the program's errors the same file.
+    bool SameFailure(const StartResult& other) const {
+        const bool fileMatters = outcome == StartOutcome::FileMissing || outcome == StartOutcome::CannotStart;
+        return outcome == other.outcome && reason == other.reason && (!fileMatters || fileName == other.fileName);
+    }
 };
 
 // The few calls through which a session core speaks to its front end: the Qt window's session page, a
@@ -43,7 +57,11 @@ public:
     virtual void ShowState(SessionState state) = 0;
     // Stop turns automatic restart off; a view with a check box clears it.
     virtual void ShowAutoRestart(bool /*bOn*/) {}
-    // Called for every Start that did something. A window shows its errors in a modal box and may block
-    // until the operator closes it; meanwhile the supervision tick leaves this session alone.
+    // A Start that found the password file mended shows the password read from it.
+    virtual void ShowPassword(const std::string& /*password*/) {}
+    // Called for every Start that did something, but for a failure of a tick's Start only when it is news: not
+    // while an earlier one of this session still waits for the operator, and not again once the operator has
+    // seen it, until the cause changes or the operator presses Start. The status line carries it meanwhile.
+    // A window shows errors in a modal box and may block; ticks go on meanwhile, and may start this session.
     virtual void ShowStartResult(const StartResult& result) = 0;
 };

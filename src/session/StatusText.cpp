@@ -88,6 +88,13 @@ std::string StatusText(const ServerStatus& status, std::chrono::steady_clock::ti
     return text;
 }
 
+std::string PasswordUnknownText(const std::string& secretError) {
+    std::string text = secretError;
+    if (!text.empty())
+        text += text.back() == '.' ? " " : ". ";
+    return text + "The session is not started without its password.";
+}
+
 StatusIcon StatusIconFor(const ServerStatus& status) {
     switch (status.state) {
     case ServerState::Running:

@@ -14,6 +14,9 @@ std::string StatusText(const ServerStatus& status,
 // How a run ended: "exit code 2", "killed by signal 9 (SIGKILL)", "exit status unknown".
 std::string EndText(const platform::ExitStatus& status);
 
+// Why a session whose password file cannot be read is not started: the file's error, then that.
+std::string PasswordUnknownText(const std::string& secretError);
+
 // The small picture beside a session's tab title.
 enum class StatusIcon { Stopped, Running, Error };
 StatusIcon StatusIconFor(const ServerStatus& status);

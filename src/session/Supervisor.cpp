@@ -43,6 +43,14 @@ void Supervisor::StartDue() {
     }
 }
 
+void Supervisor::NoteEnds() {
+    if (m_bStopped)
+        return;
+    m_session1.Refresh();
+    m_session2.Refresh();
+    ReapStrays();
+}
+
 void Supervisor::ReapStrays() {
     std::vector<long> servers;
     for (Session* session : {&m_session1, &m_session2}) {

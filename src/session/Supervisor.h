@@ -22,6 +22,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> NextRestartDue() const;
     // Restarts each session whose delayed restart is due; the others wait for the tick.
     void StartDue();
+    // Between ticks, when a child process has ended: notes a server's end at once, restarting nothing.
+    void NoteEnds();
     // Ends the supervision for good, also in the middle of a tick (an error shown by session 1's restart may
     // be where the program is told to end): no later step of any tick starts a server.
     void Stop() { m_bStopped = true; }
@@ -35,8 +37,8 @@ public:
     // Carries every stop on, and reaps what the servers left to us; never waits.
     void ContinueStops();
 
-    // The tick period: session 1's check time in milliseconds, one second at least, 2^31-1 ms at most. It is
-    // taken once, when the supervision starts.
+    // The tick period: session 1's check time in milliseconds, one second at least, 2^31-1 ms at most. The
+    // window takes it once, when the supervision starts; tarnwickd again after each reload.
     int GetPeriodMs() const;
     static int PeriodMs(int nAppCheckTime);
 

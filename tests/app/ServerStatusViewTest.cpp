@@ -1,9 +1,10 @@
 // The status line and the tab icons show what the core records about each server.
 
 #include "app/TarnwickDlg.h"
+#include "app/TerminationWatcher.h"
 
-#include "res/Resource.h"
 #include "pages/StatusIcons.h"
+#include "res/Resource.h"
 #include "support/ServerFixture.h"
 #include "support/StandInRecord.h"
 
@@ -62,8 +63,8 @@ TEST(ServerStatusView, StatusLineAndTabIconFollowAServerThatEnds) {
     EXPECT_TRUE(f.TabShows(0, StatusIcon::Running));
 
     // The server has said what it runs; then something else kills it.
-    ASSERT_TRUE(probe::WaitUntil([&] { return ReadFile(f.dir.Path() / "tarnwick-session1.log").find("alpha\"") !=
-                                              std::string::npos; }));
+    ASSERT_TRUE(probe::WaitUntil(
+        [&] { return ReadFile(f.dir.Path() / "tarnwick-session1.log").find("alpha\"") != std::string::npos; }));
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     f.EndAndTick();
     EXPECT_EQ(f.Status().rfind("Ended at ", 0), 0u) << f.Status();
@@ -90,6 +91,21 @@ TEST(ServerStatusView, ServerThatFailsAtOnceShowsItsExitCodeAndLastWords) {
               std::string::npos)
         << f.Status();
     EXPECT_TRUE(f.TabShows(0, StatusIcon::Error));
+}
+
+// A server's end is noted as it happens, as the program wires it, not at the next tick: a run of a tenth of a
+// second reads as such with a day between ticks.
+TEST(ServerStatusView, AnEndIsNotedWhenItHappensWithItsOwnRunTime) {
+    probe::ScopedEnv exitSoon("SKIRMORA_EXIT_AFTER_MS", "100:0");
+    CTerminationWatcher watcher;
+    StatusFixture f(kStandInSwitches);
+    QObject::connect(&watcher, &CTerminationWatcher::childEnded, f.dlg.get(), &CTarnwickDlg::OnChildEnded);
+    QTest::mouseClick(f.dlg->GetSessionPage1().GetDlgItem(IDC_START), Qt::LeftButton);
+    ASSERT_NE(f.session1.GetProcess().pid, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Status().rfind("Ended at ", 0) == 0; }, 30000)) << f.Status();
+    ASSERT_TRUE(f.session1.GetStatus().lastEnd.has_value());
+    EXPECT_LT(f.session1.GetStatus().lastEnd->runTime, std::chrono::seconds(10));
+    EXPECT_TRUE(f.TabShows(0, StatusIcon::Stopped));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/TarnwickDlg.h"
 
 #include "res/Resource.h"
+#include "session/StatusText.h"
 #include "support/ServerFixture.h"
 #include "ui/MessageBox.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include <memory>
 #include <string>
@@ -123,29 +126,41 @@ TEST(SupervisionTimer, StopTurnsAutomaticRestartOffSoNoTickStartsAgain) {
     EXPECT_EQ(ButtonState(f.Page(1)), Buttons::Stopped);
 }
 
-// Ticks keep coming while an error box waits; they must not stack another box for the same session.
-TEST(SupervisionTimer, EmptyNameGivesOneBoxAtATime) {
-    TimerFixture f(Section(1, "AUTO_RESTART=1\n"));
-    int ticksWhileOpen = 0;
-    bool open = false;
-    CMessageBox::Recorder ticking([&](const CMessageBox::Box&) {
-        if (open)
-            return; // a second box: counted, and no deeper
-        open = true;
-        for (int i = 0; i < 3; ++i, ++ticksWhileOpen)
-            f.dlg->OnTimer();
-        open = false;
+// A tick's error box names its session and comes once per cause; the status line and the tab icon carry it
+// meanwhile. While a box waits, ticks go on and start the session once its cause is gone.
+TEST(SupervisionTimer, TickBoxesNameTheSessionComeOncePerCauseAndRestartsGoOn) {
+    TimerFixture f(Section(2, "AUTO_RESTART=1\n"));
+    std::function<void()> whileOpen;
+    CMessageBox::Recorder boxes([&](const CMessageBox::Box&) {
+        if (auto hook = std::exchange(whileOpen, nullptr))
+            hook();
     });
 
-    f.dlg->OnTimer();
-    EXPECT_EQ(ticking.Texts(), QStringList{"Please input a session name!"});
-    EXPECT_EQ(ticksWhileOpen, 3);
+    for (int i = 0; i < 3; ++i)
+        f.dlg->OnTimer();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Session 2: Please input a session name!"});
+    EXPECT_EQ(f.Page(2).GetStatusIcon(), StatusIcon::Error);
+    // The operator's own Start shows it again, as the page's box always has.
+    f.Page(2).OnStart();
+    EXPECT_EQ(boxes.Texts().size(), 2);
+    EXPECT_EQ(boxes.Texts().back(), "Please input a session name!");
 
-    // The first tick after the operator closed it asks again.
+    // A new cause; while its box waits, the cause goes and a tick starts the server.
+    f.Page(2).SetItemText(IDC_SESSION_NAME, "beta");
+    f.session2.m_strAppFileName = "missing";
+    whileOpen = [&] {
+        f.dlg->OnTimer();
+        EXPECT_EQ(boxes.Texts().size(), 3) << "no second box for the same session";
+        f.session2.m_strAppFileName = ServerFixture::Server();
+        f.dlg->OnTimer();
+        EXPECT_TRUE(f.session2.HasProcess());
+    };
     f.dlg->OnTimer();
-    EXPECT_EQ(ticking.Texts(), QStringList({"Please input a session name!", "Please input a session name!"}));
-    EXPECT_FALSE(f.session1.HasProcess());
-    EXPECT_FALSE(std::filesystem::exists(f.ArgsPath()));
+    EXPECT_EQ(boxes.Texts().value(2),
+              "Session 2: Can not open file: " + QString::fromStdString(f.dir.Path("missing")) + ".");
+    EXPECT_EQ(boxes.Texts().size(), 3);
+    EXPECT_TRUE(f.session2.HasProcess());
+    EXPECT_EQ(f.Page(2).GetStatusIcon(), StatusIcon::Running);
 }
 
 // Without automatic restart a server that ends while its tab is hidden is reaped by the next tick all the
@@ -182,7 +197,8 @@ TEST(SupervisionTimer, NothingStartsOnceQuittingHasBegun) {
                 f.dlg->GetOkButton()->click();
         });
         f.dlg->OnTimer();
-        EXPECT_EQ(quitUnderTheBox.Texts(), QStringList{"Can not open file: missing."});
+        EXPECT_EQ(quitUnderTheBox.Texts(),
+                  QStringList{"Session 1: Can not open file: " + QString::fromStdString(f.dir.Path("missing")) + "."});
         EXPECT_FALSE(f.dlg->GetTimer().isActive());
         EXPECT_FALSE(f.dlg->isVisible());
         f.dlg->OnTimer();

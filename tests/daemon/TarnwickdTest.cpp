@@ -233,9 +233,9 @@ TEST_F(TarnwickdTest, StartsOnlyAutomaticSessionsRestartsWhatEndsAndNeverWrites)
 
 TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
     const std::string quitter = QuitterScript(dir);
-    auto writeIni = [&](const std::string& file1, const std::string& name2) {
+    auto writeIni = [&](const std::string& file1, const std::string& name2, const std::string& name1 = "alpha") {
         WriteFile(dir.Path("tarnwick.ini"),
-                  Section(1, "alpha", 1, file1) + Section(2, name2, 1, quitter) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+                  Section(1, name1, 1, file1) + Section(2, name2, 1, quitter) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
     };
     writeIni(dir.Path("missing.exe"), "beta");
     Tarnwickd daemon(dir, {});
@@ -254,9 +254,10 @@ TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
     ASSERT_TRUE(daemon.WaitFor("session 2 (gamma): started")) << daemon.Log();
     EXPECT_TRUE(daemon.WaitFor("/gamename gamma"));
 
-    // A second reload leaves the running server alone.
+    // A second reload leaves the running server alone, under the name it was started with.
     const std::vector<long> alpha = StartedPids(daemon.Log(), "session 1 \\(alpha\\)");
     ASSERT_EQ(alpha.size(), 1u);
+    writeIni(dir.Path("forker.sh"), "gamma", "omega");
     daemon.Signal(SIGHUP);
     ASSERT_TRUE(daemon.WaitFor("reloaded tarnwick.ini", 2));
     ASSERT_TRUE(daemon.WaitFor("session 2 (gamma): started", daemon.Count("session 2 (gamma): started") + 1));
@@ -270,12 +271,62 @@ TEST_F(TarnwickdTest, FailureLoggedOnceReloadAppliesAtNextStartSigtermEndsAll) {
     const std::string log = daemon.Log();
     EXPECT_EQ(daemon.Count("shutting down"), 1);
     EXPECT_NE(log.find("session 1 (alpha): stopped after "), std::string::npos) << log;
+    EXPECT_EQ(daemon.Count("session 1 (omega)"), 0) << log;
+    EXPECT_EQ(daemon.Count("reloaded tarnwick.ini; running servers keep their settings until their next start"), 2);
     for (const char* session : {"session 1 \\(alpha\\)", "session 2 \\(beta\\)", "session 2 \\(gamma\\)"}) {
         for (long pid : StartedPids(log, session))
             EXPECT_TRUE(probe::WaitUntil([pid] { return Gone(pid); })) << pid;
     }
     for (long child : children)
         EXPECT_TRUE(probe::WaitUntil([child] { return Gone(child); })) << child;
+}
+
+// A reload follows the new check time, and one that cannot read the file keeps the settings in use: an unattended
+// host goes on restarting. What the file names that Tarnwick does not read is said at each reading.
+TEST_F(TarnwickdTest, ReloadFollowsTheCheckTimeAndKeepsWhatItCannotRead) {
+    const std::string quitter = QuitterScript(dir);
+    const std::string typos = "AUTORESTART=1\r\nMAX_PLAYERS=ten\r\n";
+    auto ini = [&](const std::string& name, int checkTime) {
+        return Section(1, name, 1, quitter) + typos + "[SYSTEM]\r\nAPP_CHECK_TIME=" + std::to_string(checkTime) +
+               "\r\n[SESION2]\r\nLAN=1\r\n";
+    };
+    WriteFile(dir.Path("tarnwick.ini"), ini("al pha", 3600));
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): ended after ")) << daemon.Log();
+    EXPECT_EQ(daemon.Count("tarnwick.ini line 6: AUTORESTART in [SESSION1] is no setting Tarnwick knows"), 1)
+        << daemon.Log();
+    EXPECT_EQ(daemon.Count("tarnwick.ini line 7: MAX_PLAYERS=ten in [SESSION1] is not a number; it reads as 0"), 1);
+    EXPECT_EQ(daemon.Count("tarnwick.ini line 10: [SESION2] is no section Tarnwick knows"), 1);
+
+    WriteFile(dir.Path("tarnwick.ini"), ini("omega", 1));
+    daemon.Signal(SIGHUP);
+    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", 2)) << daemon.Log();
+    EXPECT_EQ(daemon.Count("checking every 1.0 s"), 1);
+    EXPECT_EQ(daemon.Count("AUTORESTART in [SESSION1] is no setting"), 2);
+
+    // Grown past what Tarnwick reads, then gone: each time said why, and the server is restarted as before.
+    WriteFile(dir.Path("tarnwick.ini"), ini("omega", 1) + ";" + std::string(std::size_t{5} << 20, 'x') + "\r\n");
+    daemon.Signal(SIGHUP);
+    ASSERT_TRUE(daemon.WaitFor("cannot reload tarnwick.ini: it is larger than 4 MiB")) << daemon.Log();
+    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 2));
+    std::filesystem::remove(dir.Path("tarnwick.ini"));
+    daemon.Signal(SIGHUP);
+    ASSERT_TRUE(daemon.WaitFor("cannot reload tarnwick.ini: it is not in " + dir.Path().string())) << daemon.Log();
+    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 2));
+    EXPECT_EQ(daemon.Count("session 1 (omega): automatic restart is off"), 0) << daemon.Log();
+    EXPECT_EQ(daemon.Count("reloaded"), 1);
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+}
+
+// A directory without settings is said to be one, not two sessions left alone.
+TEST_F(TarnwickdTest, DirectoryWithoutSettingsIsSaidSo) {
+    Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("no tarnwick.ini in " + dir.Path().string() + ": nothing to supervise")) << daemon.Log();
+    daemon.Signal(SIGTERM);
+    EXPECT_EQ(daemon.WaitForExit(), 0);
+    EXPECT_EQ(daemon.Count("left alone"), 0) << daemon.Log();
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("tarnwick.ini")));
 }
 
 // A second supervisor in the same directory names the first and leaves everything alone.
@@ -523,22 +574,30 @@ TEST_F(TarnwickdTest, FileSizeLimitBelowALogIsARefusedWrite) {
     EXPECT_EQ(std::filesystem::file_size(dir.Path("tarnwick-session1.log")), 8001u);
 }
 
-// A password file others may read is not used: the log says which file and why, never what it holds.
-TEST_F(TarnwickdTest, SecretFileOthersMayReadIsRefusedAndSaidSo) {
-    probe::ScopedEnv argsFile{"SKIRMORA_ARGS_FILE", dir.Path("args.txt")};
-    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, kServer) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
+// A password file others may read is not used, and the session it guards is not started public: the log says
+// once which file and why, never what it holds. Mended, the file is read again and the session starts.
+TEST_F(TarnwickdTest, SessionWhosePasswordFileIsRefusedWaitsUntilItIsMended) {
+    const std::string alpha = ServerScript(dir.Path("alpha.sh"), "SKIRMORA_ARGS_FILE=" + dir.Path("args.txt"));
+    WriteFile(dir.Path("tarnwick.ini"), Section(1, "alpha", 1, alpha) + "[SYSTEM]\r\nAPP_CHECK_TIME=1\r\n");
     WriteFile(dir.Path("tarnwick.secret"), "[SESSION1]\nPASSWORD=leaked\n");
     ::chmod(dir.Path("tarnwick.secret").c_str(), 0644);
     Tarnwickd daemon(dir, {});
+    ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): could not start: ")) << daemon.Log();
+    EXPECT_EQ(daemon.Count("tarnwick.secret\" may be read or changed by other users (permissions 0644), so it is not "
+                           "used. Allow its owner alone to use it (chmod 600). The session is not started without its "
+                           "password."),
+              1)
+        << daemon.Log();
+
+    // Mended, it is read again at the next tick, which starts the session; the refusal was said once.
+    ::chmod(dir.Path("tarnwick.secret").c_str(), 0600);
     ASSERT_TRUE(daemon.WaitFor("session 1 (alpha): started")) << daemon.Log();
     const std::vector<std::string> words = probe::WaitForArgsFile(dir.Path("args.txt"));
     daemon.Signal(SIGTERM);
     EXPECT_EQ(daemon.WaitForExit(), 0);
-
-    EXPECT_EQ(daemon.Count("tarnwick.secret\" may be read or changed by other users (permissions 0644)"), 1)
-        << daemon.Log();
+    EXPECT_EQ(daemon.Count("session 1 (alpha): could not start: "), 1);
     EXPECT_EQ(daemon.Log().find("leaked"), std::string::npos);
-    EXPECT_EQ(std::count(words.begin(), words.end(), "/password"), 0);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "leaked"), 1);
 }
 
 TEST_F(TarnwickdTest, CommandLine) {

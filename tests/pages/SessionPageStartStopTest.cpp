@@ -1,6 +1,7 @@
 #include "pages/SessionPage.h"
 
 #include "res/Resource.h"
+#include "support/FileAccess.h"
 #include "support/ServerFixture.h"
 #include "ui/MessageBox.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +46,9 @@ TEST(SessionPageStart, MissingProgramIsReportedAfterTheSettingsAreSavedAndShown)
     f.Type(IDC_SESSION_NAME, "  my  server ");
     f.Click(IDC_START);
 
-    EXPECT_EQ(f.boxes.Texts(), QStringList{"Can not open file: missing.exe."});
+    // The box says where the file was looked for.
+    EXPECT_EQ(f.boxes.Texts(),
+              QStringList{"Can not open file: " + QString::fromStdString(f.dir.Path("missing.exe")) + "."});
     EXPECT_EQ(f.boxes.Boxes().front().caption, "Galdrun Skirmora Dedicated Server Management Error Message");
     // The name is stored, saved and shown without its blanks.
     EXPECT_EQ(f.session1.m_strSessionName, "myserver");
@@ -54,6 +58,31 @@ TEST(SessionPageStart, MissingProgramIsReportedAfterTheSettingsAreSavedAndShown)
     EXPECT_TRUE(f.Text(IDC_COMMAND_LINE).contains(" /gamename myserver "));
     EXPECT_EQ(ButtonState(*f.page), Buttons::Stopped);
     EXPECT_FALSE(f.session1.HasProcess());
+}
+
+// A password file that cannot be used keeps the session from starting, until the operator types the password
+// again: Start then writes the file anew, privately.
+TEST(SessionPageStart, UnreadablePasswordFileIsReplacedOnlyByATypedPassword) {
+    StartFixture f(Section1("SESSION_NAME=alpha\nAPP_FILENAME=" + ServerFixture::Server() + "\n"));
+    const std::string secret = f.dir.Path("tarnwick.secret");
+    WriteFile(secret, "[SESSION1]\nPASSWORD=s3cret\n");
+    ASSERT_TRUE(probe::LetOthersRead(secret));
+    f.session1.LoadSettings();
+
+    f.Click(IDC_START);
+    ASSERT_EQ(f.boxes.Texts().size(), 1);
+    EXPECT_TRUE(f.boxes.Texts().front().contains("The session is not started without its password"));
+    EXPECT_FALSE(f.session1.HasProcess());
+    EXPECT_EQ(ButtonState(*f.page), Buttons::Stopped);
+
+    QTest::keyClicks(f.page->GetDlgItem(IDC_PASSWORD), "n3w");
+    f.Click(IDC_START);
+    ASSERT_TRUE(f.session1.HasProcess());
+    const std::vector<std::string> words = f.WaitForServerWords();
+    EXPECT_NE(std::find(words.begin(), words.end(), "n3w"), words.end());
+    EXPECT_TRUE(probe::OnlyOwnerMayUse(secret));
+    EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n");
+    f.session1.StopApp();
 }
 
 TEST(SessionPageStart, EmptyNameIsRefusedAndNothingElseHappens) {

@@ -2,6 +2,7 @@
 
 #include "maps/MapCatalog.h"
 #include "platform/CurrentDirectory.h"
+#include "platform/ProfileFile.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -248,3 +249,41 @@ TEST_F(SessionSettingsTest, LongCurrentDirectoryWorksLikeAnyOther) {
 }
 
 } // namespace
+
+// What a supervisor says about a file: each name it does not know, each repeat, each number that does not read
+// whole; what reads as written is not mentioned.
+TEST(IniProblems, NameUnknownKeysRepeatsAndNumbersThatDoNotReadWhole) {
+    const platform::ProfileFile ini(";comment\n"
+                                    "[session1]\n"
+                                    "auto_restart = 1\n"
+                                    "AUTORESTART=1\n"
+                                    "MAX_PLAYERS=-12\n"
+                                    "AI_UNITS=+7\n"
+                                    "HEROES=\n"
+                                    "LAN=1 ; on\n"
+                                    "TEAM_DAMAGE=99999999999\n"
+                                    "AUTO_RESTART=0\n"
+                                    "SESSION_NAME=not a number\n"
+                                    "no equals sign\n"
+                                    "[SYSTEM]\n"
+                                    "APP_CHECK_TIME=\"5\"\n"
+                                    "APP_STOP_TIME=-2147483648\n"
+                                    "PASSWORD=x\n"
+                                    "[SESSION1]\n"
+                                    "LAN=1\n"
+                                    "[Extra]\n"
+                                    "KEY=1\n");
+    const std::vector<std::string> expected = {
+        "line 4: AUTORESTART in [session1] is no setting Tarnwick knows; it is not read",
+        "line 7: HEROES= in [session1] is not a number; it reads as 0",
+        "line 8: LAN=1 ; on in [session1] is not a number; it reads as 1",
+        "line 9: TEAM_DAMAGE=99999999999 in [session1] is out of range; it reads as 2147483647",
+        "line 10: AUTO_RESTART in [session1] is repeated; only its first one is read",
+        "line 14: APP_CHECK_TIME=\"5\" in [SYSTEM] is not a number; it reads as 0",
+        "line 16: PASSWORD in [SYSTEM] is no setting Tarnwick knows; it is not read",
+        "line 17: [SESSION1] is repeated; only its first one is read",
+        "line 18: LAN in [SESSION1] is repeated; only its first one is read",
+        "line 19: [Extra] is no section Tarnwick knows; it is not read",
+    };
+    EXPECT_EQ(CSessionSettings::DescribeIniProblems(ini), expected);
+}

@@ -1,5 +1,6 @@
 #include "session/Session.h"
 #include "maps/MapCatalog.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurrentDirectory.h"
 #include "session/RunFile.h"
 #include "session/SessionSettings.h"
@@ -25,6 +26,7 @@ namespace {
 struct TestView final : SessionView {
     std::string typedName;
     std::string password;
+    bool passwordTyped = false; // the operator typed `password` anew
     int lan = 0;
     std::vector<std::string> names, commandLines;
     std::vector<SessionState> states;
@@ -34,8 +36,12 @@ struct TestView final : SessionView {
     std::string ReadSessionName(const std::string&) override { return typedName; }
     void ReadOptions(CSessionSettings& record) override {
         record.m_nLan = lan;
-        record.m_strPassword = password;
+        if (passwordTyped)
+            record.SetPasswordByOperator(password);
+        else
+            record.m_strPassword = password;
     }
+    void ShowPassword(const std::string& shown) override { password = shown; }
     void ShowSessionName(const std::string& name) override { names.push_back(name); }
     void ShowCommandLine(const std::string& line) override { commandLines.push_back(line); }
     void ShowState(SessionState state) override { states.push_back(state); }
@@ -264,26 +270,98 @@ TEST_F(SessionTest, EveryTickReapsBothSessions) {
     }
 }
 
-// Ticks keep coming while an error waits for the operator; they leave that session alone, and the first
-// tick after it closed asks again.
-TEST_F(SessionTest, TicksLeaveASessionAloneWhileItsErrorWaits) {
-    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
-    int ticksWhileShown = 0;
+// Ticks keep coming while an error waits for the operator, and go on starting that session: an unattended host
+// comes back up once the cause is gone, the box still open. Their own failures add no second box.
+TEST_F(SessionTest, TicksGoOnStartingWhileAnErrorWaits) {
+    Bind("[SESSION1]\nAPP_FILENAME=missing\nAUTO_RESTART=1\n");
+    view1.typedName = "alpha";
     view1.whileResultShown = [&] {
+        view1.whileResultShown = nullptr;
         EXPECT_TRUE(session1.IsErrorWaiting());
-        EXPECT_EQ(session1.Start().outcome, StartOutcome::Busy);
-        for (int i = 0; i < 3; ++i, ++ticksWhileShown)
-            supervisor.Tick();
+        supervisor.Tick();
+        EXPECT_EQ(view1.results.size(), 1U) << "the same failure again";
+        record1.m_strAppFileName = Server();
+        supervisor.Tick();
     };
     supervisor.Tick();
-    EXPECT_EQ(ticksWhileShown, 3);
-    EXPECT_EQ(view1.results.size(), 1U);
+    ASSERT_EQ(view1.results.size(), 2U);
+    EXPECT_TRUE(view1.results[0].automatic);
+    EXPECT_EQ(view1.results[1].outcome, StartOutcome::Started);
+    EXPECT_TRUE(record1.HasProcess());
     EXPECT_FALSE(session1.IsErrorWaiting());
+}
 
-    view1.whileResultShown = nullptr;
+// A tick shows a failure once; the status line carries it until the cause changes or the operator presses Start.
+TEST_F(SessionTest, TicksShowEachFailureOnceAndTheStatusCarriesIt) {
+    Bind("[SESSION1]\nAPP_FILENAME=missing\nAUTO_RESTART=1\n");
+    view1.typedName = "alpha";
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            supervisor.Tick();
+        return view1.results.size();
+    };
+    EXPECT_EQ(ticks(3), 1U);
+    EXPECT_EQ(view1.results.back().fileName, dir.Path("missing"));
+    EXPECT_EQ(record1.GetStatus().startFailure, "Can not open file: " + dir.Path("missing") + ".");
+    EXPECT_EQ(StatusIconFor(record1.GetStatus()), StatusIcon::Error);
+
+    record1.m_strAppFileName = "elsewhere";
+    EXPECT_EQ(ticks(2), 2U) << "a changed cause";
+    EXPECT_EQ(session1.Start().outcome, StartOutcome::FileMissing);
+    EXPECT_EQ(view1.results.size(), 3U) << "the operator's own Start";
+    EXPECT_FALSE(view1.results.back().automatic);
+    EXPECT_EQ(ticks(2), 3U);
+
+    view1.typedName = " ";
+    EXPECT_EQ(ticks(2), 4U);
+    EXPECT_EQ(view1.LastOutcome(), StartOutcome::NameEmpty);
+    EXPECT_EQ(record1.GetStatus().startFailure, "the session name is empty");
+    EXPECT_EQ(StatusIconFor(record1.GetStatus()), StatusIcon::Error);
+}
+
+// A password file that cannot be used keeps the session stopped, not started public; mending the file or typing
+// the password anew lets it start, and the latter writes the file privately, keeping the other session's entry.
+TEST_F(SessionTest, SessionWhosePasswordCannotBeReadIsNotStarted) {
+    const std::string secret = dir.Path("tarnwick.secret");
+    const std::string stored = "[SESSION1]\nPASSWORD=s3cret\n[SESSION2]\nPASSWORD=other\n";
+    WriteFile(secret, stored);
+    ASSERT_TRUE(probe::LetOthersRead(secret));
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\n");
+    view1.typedName = "alpha";
+    EXPECT_FALSE(record1.IsPasswordKnown());
+
     supervisor.Tick();
-    EXPECT_EQ(view1.results.size(), 2U);
+    supervisor.Tick();
+    ASSERT_EQ(view1.results.size(), 1U);
+    EXPECT_EQ(view1.LastOutcome(), StartOutcome::PasswordUnknown);
     EXPECT_FALSE(record1.HasProcess());
+    EXPECT_NE(record1.GetStatus().startFailure.find("may be read or changed by other users"), std::string::npos);
+    EXPECT_NE(record1.GetStatus().startFailure.find("The session is not started without its password."),
+              std::string::npos);
+
+    // Mended: made again, private.
+    std::filesystem::remove(secret);
+    std::string error;
+    ASSERT_TRUE(platform::ReplacePrivateFileContents(secret, stored, error)) << error;
+    supervisor.Tick();
+    ASSERT_TRUE(record1.HasProcess());
+    std::vector<std::string> words = ServerWords();
+    EXPECT_EQ(std::count(words.begin(), words.end(), "s3cret"), 1);
+    StopAndWait(session1);
+
+    // Refused again; the operator types a new password and presses Start.
+    ForgetServerWords();
+    ASSERT_TRUE(probe::LetOthersRead(secret));
+    record1.LoadSettings();
+    view1.password.clear();
+    EXPECT_EQ(session1.Start().outcome, StartOutcome::PasswordUnknown);
+    view1.password = "n3w";
+    view1.passwordTyped = true;
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    words = ServerWords();
+    EXPECT_EQ(std::count(words.begin(), words.end(), "n3w"), 1);
+    EXPECT_TRUE(probe::OnlyOwnerMayUse(secret));
+    EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n[SESSION2]\nPASSWORD=other\n");
 }
 
 // The program may be told to end while session 1's restart shows an error: session 2 is then not started.
