@@ -675,13 +675,16 @@ TEST_F(TarnwickdTest, SetPasswordWritesTheSecretFileTheSupervisorUses) {
     ASSERT_NE(at + 1, words.end());
     EXPECT_EQ(*(at + 1), "s3cret");
 
-    // A file others may read is neither used nor written over.
+    // A file others may read is not used; setting the password again replaces it with a private one, as typing
+    // it again in the window does.
     ::chmod(secret.c_str(), 0644);
     WriteFile(input, "new\n");
-    Tarnwickd refused(dir, {"--set-password", "1"}, input);
-    EXPECT_EQ(refused.WaitForExit(), 1);
-    EXPECT_NE(refused.Log().find("may be read or changed by other users"), std::string::npos) << refused.Log();
-    EXPECT_EQ(ReadFile(secret), expected);
+    Tarnwickd replaced(dir, {"--set-password", "1"}, input);
+    EXPECT_EQ(replaced.WaitForExit(), 0) << replaced.Log();
+    EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=new\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // On a terminal the password is asked for and not shown as it is typed, and the terminal echoes again afterwards.
