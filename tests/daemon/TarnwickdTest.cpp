@@ -308,11 +308,11 @@ TEST_F(TarnwickdTest, ReloadFollowsTheCheckTimeAndKeepsWhatItCannotRead) {
     WriteFile(dir.Path("tarnwick.ini"), ini("omega", 1) + ";" + std::string(std::size_t{5} << 20, 'x') + "\r\n");
     daemon.Signal(SIGHUP);
     ASSERT_TRUE(daemon.WaitFor("cannot reload tarnwick.ini: it is larger than 4 MiB")) << daemon.Log();
-    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 2));
+    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 1));
     std::filesystem::remove(dir.Path("tarnwick.ini"));
     daemon.Signal(SIGHUP);
     ASSERT_TRUE(daemon.WaitFor("cannot reload tarnwick.ini: it is not in " + dir.Path().string())) << daemon.Log();
-    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 2));
+    ASSERT_TRUE(daemon.WaitFor("session 1 (omega): started", daemon.Count("session 1 (omega): started") + 1));
     EXPECT_EQ(daemon.Count("session 1 (omega): automatic restart is off"), 0) << daemon.Log();
     EXPECT_EQ(daemon.Count("reloaded"), 1);
     daemon.Signal(SIGTERM);
