@@ -44,6 +44,11 @@ int RemoveStaleTemporaries(const std::string& path);
 // otherwise; the reason names the file, never its contents.
 ReadStatus ReadPrivateFileContents(const std::string& path, std::string& contents, std::size_t maxBytes,
                                    std::string& error);
-bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error);
+// Exposed::Replace puts a private file in place of one that others may use (the operator has given the secret
+// anew, so what the old file held is no longer worth keeping); the swap is a rename, so at no moment is there
+// no file at all.
+enum class Exposed { Refuse, Replace };
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error,
+                                Exposed exposed = Exposed::Refuse);
 
 } // namespace platform

@@ -225,7 +225,7 @@ std::string PrivacyText(const std::string& path, mode_t mode) {
 }
 
 bool Replace(const std::string& path, std::string_view contents, bool isPrivate, Durability durability, Links links,
-             std::string& error) {
+             std::string& error, Exposed exposed = Exposed::Refuse) {
     struct stat link {};
     if (links == Links::Refuse && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         error = "The file \"" + path + "\" is a symbolic link; Tarnwick writes no file through a link.";
@@ -249,7 +249,7 @@ bool Replace(const std::string& path, std::string_view contents, bool isPrivate,
         error = "The file \"" + path + "\" is not a regular file.";
         return false;
     }
-    if (isPrivate && existed && (old.st_mode & 077) != 0) {
+    if (isPrivate && existed && (old.st_mode & 077) != 0 && exposed == Exposed::Refuse) {
         error = PrivacyText(path, old.st_mode);
         return false;
     }
@@ -269,7 +269,8 @@ bool Replace(const std::string& path, std::string_view contents, bool isPrivate,
     }
 
     bool ok = true;
-    if (existed) {
+    // A file others could use hands its owner and mode on to no secret.
+    if (existed && !(isPrivate && (old.st_mode & 077) != 0)) {
         struct stat fresh {};
         // Owner first: changing it may clear set-id bits that the chmod then restores. Only a privileged
         // process may give a file away, so a refusal is expected and harmless for a plain user.
@@ -347,8 +348,9 @@ ReadStatus ReadPrivateFileContents(const std::string& path, std::string& content
     return status;
 }
 
-bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
-    return Replace(path, contents, true, Durability::Flushed, Links::Refuse, error);
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error,
+                                Exposed exposed) {
+    return Replace(path, contents, true, Durability::Flushed, Links::Refuse, error, exposed);
 }
 
 int RemoveStaleTemporaries(const std::string& path) {

@@ -362,7 +362,8 @@ ReadStatus ReadPrivateFileContents(const std::string& path, std::string& content
     return status;
 }
 
-bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error) {
+bool ReplacePrivateFileContents(const std::string& path, std::string_view contents, std::string& error,
+                                Exposed exposed) {
     error.clear();
     const auto fail = [&](DWORD reason) {
         error = "The file \"" + path + "\" cannot be written: " + ErrorText(reason) + ".";
@@ -379,7 +380,7 @@ bool ReplacePrivateFileContents(const std::string& path, std::string_view conten
     FileHandle existing(::CreateFileW(Widen(path).c_str(), READ_CONTROL,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (existing.Valid()) {
+    if (existing.Valid() && exposed == Exposed::Refuse) {
         if (!CheckPrivate(existing.Get(), path, error))
             return false;
     } else if (const DWORD reason = ::GetLastError(); reason != ERROR_FILE_NOT_FOUND) {

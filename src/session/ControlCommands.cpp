@@ -2,6 +2,7 @@
 
 #include "session/Session.h"
 #include "session/SessionSettings.h"
+#include "session/StatusText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -235,6 +236,8 @@ std::string ControlCommands::StartAnswer(int index) {
     case StartOutcome::CannotStart:
         return Refusal(name + " was not started: cannot run " + result.fileName +
                        (result.reason.empty() ? std::string() : ": " + result.reason));
+    case StartOutcome::PasswordUnknown:
+        return Refusal(name + " was not started: " + PasswordUnknownText(result.reason));
     case StartOutcome::Busy:
         return Refusal(name + " was not started: an earlier start's error waits for the operator");
     }

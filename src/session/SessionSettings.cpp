@@ -26,6 +26,9 @@ constexpr const char* kCheckTimeKey = "APP_CHECK_TIME";
 constexpr int kDefaultCheckTime = 10;
 constexpr const char* kStopTimeKey = "APP_STOP_TIME";
 constexpr const char* kPasswordKey = "PASSWORD";
+// Set for a session whose entry was lost when the file was replaced; it is refused until given anew.
+constexpr const char* kPasswordUnknownKey = "PASSWORD_UNKNOWN";
+constexpr std::size_t kNumberTextLimit = 32;
 // Two passwords and their section lines; anything far larger is not a file we wrote.
 constexpr std::size_t kSecretFileLimit = 64 * 1024;
 constexpr int kDefaultStopTime = 3;
@@ -211,8 +214,16 @@ void CSessionSettings::LoadPassword() {
         platform::ReadPrivateFileContents(GetSecretPath(), text, kSecretFileLimit, m_strSecretError);
     // A session whose password cannot be read stays unstarted rather than coming back public.
     m_bPasswordUnknown = status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge;
-    if (status == platform::ReadStatus::Ok)
-        m_strPassword = platform::ProfileFile(text).GetText(GetSectionName(), kPasswordKey, "", kLongTextLimit);
+    if (status != platform::ReadStatus::Ok)
+        return;
+    const platform::ProfileFile secrets(text);
+    m_strPassword = secrets.GetText(GetSectionName(), kPasswordKey, "", kLongTextLimit);
+    if (secrets.GetText(GetSectionName(), kPasswordUnknownKey, "", kNumberTextLimit) == "1") {
+        m_bPasswordUnknown = true;
+        m_strSecretError = "The password of session " + std::to_string(m_nSessionIndex) + " in \"" + GetSecretPath() +
+                           "\" was lost when the file was replaced. The session is not started without its "
+                           "password: type it again and press Start.";
+    }
 }
 
 bool CSessionSettings::RereadPassword() {
@@ -229,33 +240,46 @@ void CSessionSettings::SetPasswordByOperator(const std::string& password) {
 
 // Each session's password as its own entry: an emptied box removes only that session's entry.
 void CSessionSettings::SavePassword() {
+    // Until the password is known again, this session's entry (or the mark of its loss) stays as it is.
+    if (m_bPasswordUnknown)
+        return;
     const std::string path = GetSecretPath();
     std::string text;
     platform::ReadStatus status = platform::ReadPrivateFileContents(path, text, kSecretFileLimit, m_strSecretError);
+    bool bOthersKnown = true;
+    platform::Exposed exposed = platform::Exposed::Refuse;
     if (status == platform::ReadStatus::Failed || status == platform::ReadStatus::TooLarge) {
         // A refused file is replaced only once the operator has typed the password anew; the other session's
         // entry comes along if the file can be read at all.
-        if (!m_bPasswordSetByOperator || m_bPasswordUnknown)
+        if (!m_bPasswordSetByOperator)
             return;
-        const bool bOldRead = platform::ReadFileContents(path, text, kSecretFileLimit) == platform::ReadStatus::Ok;
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        status = bOldRead ? platform::ReadStatus::Ok : platform::ReadStatus::Missing;
-        if (!bOldRead)
+        bOthersKnown = platform::ReadFileContents(path, text, kSecretFileLimit) == platform::ReadStatus::Ok;
+        if (!bOthersKnown)
             text.clear();
+        status = platform::ReadStatus::Ok;
+        exposed = platform::Exposed::Replace;
     }
     const platform::ProfileFile old(text);
     platform::ProfileFile fresh;
     for (const char* section : {"SESSION1", "SESSION2"}) {
-        const std::string value = section == std::string(GetSectionName())
-                                      ? m_strPassword
-                                      : old.GetText(section, kPasswordKey, "", kLongTextLimit);
-        if (!value.empty())
+        if (section == std::string(GetSectionName())) {
+            if (!m_strPassword.empty())
+                fresh.Set(section, kPasswordKey, m_strPassword);
+            continue;
+        }
+        // An entry that could not be read is marked as lost rather than dropped: without it that session
+        // would start without its password.
+        const bool bLost = !bOthersKnown || old.GetText(section, kPasswordUnknownKey, "", kNumberTextLimit) == "1";
+        if (bLost) {
+            fresh.Set(section, kPasswordUnknownKey, "1");
+            continue;
+        }
+        if (const std::string value = old.GetText(section, kPasswordKey, "", kLongTextLimit); !value.empty())
             fresh.Set(section, kPasswordKey, value);
     }
     if (status == platform::ReadStatus::Missing && fresh.Text().empty())
         return;
-    if (platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError)) {
+    if (platform::ReplacePrivateFileContents(path, fresh.Text(), m_strSecretError, exposed)) {
         m_strSecretError.clear();
         m_bPasswordSetByOperator = false;
     }

@@ -88,7 +88,11 @@ TEST_F(OwnFilesTest, StartRefusesALogThatIsNoRegularFile) {
 // The record of running servers is ours alone: a link in its place is refused, its target left as it was.
 TEST_F(OwnFilesTest, RunFileIsNeverWrittenThroughALink) {
     const std::string run = dir.Path("tarnwick.run");
-    const RunEntry entry{4242, 4242, 1, "/usr/bin/server", {}};
+    RunEntry entry;
+    entry.pid = 4242;
+    entry.group = 4242;
+    entry.startTime = 1;
+    entry.executable = "/usr/bin/server";
     for (const Entry kind : kEntries) {
         fs::remove_all(run);
         Make(kind, run);

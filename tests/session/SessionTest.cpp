@@ -364,6 +364,35 @@ TEST_F(SessionTest, SessionWhosePasswordCannotBeReadIsNotStarted) {
     EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n[SESSION2]\nPASSWORD=other\n");
 }
 
+// A password file too large to read holds session 2's entry too: when session 1's operator replaces it, session 2's
+// entry is marked lost, so session 2 stays stopped (also after a relaunch) until its own password is typed.
+TEST_F(SessionTest, ReplacedUnreadablePasswordFileKeepsTheOtherSessionClosed) {
+    const std::string secret = dir.Path("tarnwick.secret");
+    WriteFile(secret, "[SESSION2]\nPASSWORD=other\n" + std::string(128 * 1024, '#') + "\n");
+    Bind("[SESSION1]\nAPP_FILENAME=" + Server() + "\n[SESSION2]\nAPP_FILENAME=" + Server() + "\n");
+    view1.typedName = "alpha";
+    view2.typedName = "beta";
+    view1.password = "n3w";
+    view1.passwordTyped = true;
+    ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
+    EXPECT_TRUE(probe::OnlyOwnerMayUse(secret));
+    EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n[SESSION2]\nPASSWORD_UNKNOWN=1\n");
+    StopAndWait(session1);
+
+    CSessionSettings relaunched{2, era1, era2};
+    relaunched.LoadSettings();
+    EXPECT_FALSE(relaunched.IsPasswordKnown());
+    EXPECT_NE(relaunched.GetSecretError().find("was lost"), std::string::npos);
+    EXPECT_EQ(session2.Start().outcome, StartOutcome::PasswordUnknown);
+    EXPECT_FALSE(record2.HasProcess());
+
+    view2.password = "b2";
+    view2.passwordTyped = true;
+    ASSERT_EQ(session2.Start().outcome, StartOutcome::Started);
+    EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n[SESSION2]\nPASSWORD=b2\n");
+    StopAndWait(session2);
+}
+
 // The program may be told to end while session 1's restart shows an error: session 2 is then not started.
 TEST_F(SessionTest, StoppedSupervisionStartsNothingMoreEvenMidTick) {
     Bind("[SESSION1]\nAUTO_RESTART=1\n[SESSION2]\nAPP_FILENAME=" + Server() + "\nAUTO_RESTART=1\nSESSION_NAME=b\n");
