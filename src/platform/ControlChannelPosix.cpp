@@ -226,7 +226,7 @@ bool ControlListener::State::Write(int fd, Client& client) {
 }
 
 void ControlListener::State::ArmTimer() {
-    itimerspec spec{};
+    itimerspec due{};
     if (!clients.empty()) {
         auto first = clients.begin()->second.deadline;
         for (const auto& [fd, client] : clients)
@@ -234,10 +234,10 @@ void ControlListener::State::ArmTimer() {
         const auto left =
             std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(first - std::chrono::steady_clock::now()),
                      std::chrono::nanoseconds(1));
-        spec.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        due.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+        due.it_value.tv_nsec = static_cast<long>(left.count() % 1000000000);
     }
-    timerfd_settime(timerFd, 0, &spec, nullptr);
+    timerfd_settime(timerFd, 0, &due, nullptr);
 }
 
 void ControlListener::Serve(const std::function<std::string(const std::string&)>& answer,
