@@ -380,8 +380,8 @@ bool ReplacePrivateFileContents(const std::string& path, std::string_view conten
     FileHandle existing(::CreateFileW(Widen(path).c_str(), READ_CONTROL,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (existing.Valid() && exposed == Exposed::Refuse) {
-        if (!CheckPrivate(existing.Get(), path, error))
+    if (existing.Valid()) {
+        if (exposed == Exposed::Refuse && !CheckPrivate(existing.Get(), path, error))
             return false;
     } else if (const DWORD reason = ::GetLastError(); reason != ERROR_FILE_NOT_FOUND) {
         return fail(reason);

@@ -375,7 +375,7 @@ TEST_F(SessionTest, ReplacedUnreadablePasswordFileKeepsTheOtherSessionClosed) {
     view1.password = "n3w";
     view1.passwordTyped = true;
     ASSERT_EQ(session1.Start().outcome, StartOutcome::Started);
-    EXPECT_TRUE(probe::OnlyOwnerMayUse(secret));
+    EXPECT_TRUE(probe::OnlyOwnerMayUse(secret)) << record1.GetSecretError();
     EXPECT_EQ(ReadFile(secret), "[SESSION1]\nPASSWORD=n3w\n[SESSION2]\nPASSWORD_UNKNOWN=1\n");
     StopAndWait(session1);
 
