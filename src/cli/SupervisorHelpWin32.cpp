@@ -14,7 +14,7 @@ const char* SupervisorHelpText() {
            "\n"
            "Given a command, tarnwickd asks the tarnwickd running in DIR instead:\n"
            "  status     one line per session: session, state, pid, since, restarts, auto_restart, last_end,\n"
-           "             last_end_at and name; with --json the same fields as JSON\n"
+           "             last_end_at, quick_ends, next_start and name; with --json the same fields as JSON\n"
            "  start N    start session N (1 or 2) as its Start button does\n"
            "  stop N     stop it as its Stop button does, automatic restart off (AUTO_RESTART=0)\n"
            "  restart N  end its server and start it again, automatic restart left as it is\n"

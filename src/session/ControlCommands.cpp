@@ -48,6 +48,8 @@ struct StatusFields {
     bool autoRestart = false;
     std::optional<std::string> lastEnd;
     std::optional<std::string> lastEndAt;
+    int quickEnds = 0;
+    std::optional<std::string> nextStart;
     std::string name;
 };
 
@@ -93,6 +95,9 @@ StatusFields FieldsOf(ControlTarget& target, int index) {
             fields.lastEnd = "unknown";
         fields.lastEndAt = UtcText(end.at);
     }
+    fields.quickEnds = status.restartWait.quickEnds;
+    if (const auto due = session.GetRestartDueAt())
+        fields.nextStart = UtcText(*due);
     fields.name = record->m_strSessionName;
     return fields;
 }
@@ -160,6 +165,7 @@ std::string ControlCommands::StatusLines(ControlTarget& target) {
                " pid=" + (f.pid != 0 ? std::to_string(f.pid) : "-") + " since=" + f.since.value_or("-") +
                " restarts=" + std::to_string(f.restarts) + " auto_restart=" + (f.autoRestart ? "1" : "0") +
                " last_end=" + f.lastEnd.value_or("-") + " last_end_at=" + f.lastEndAt.value_or("-") +
+               " quick_ends=" + std::to_string(f.quickEnds) + " next_start=" + f.nextStart.value_or("-") +
                " name=" + OnOneLine(f.name) + "\n";
     }
     return out;
@@ -175,7 +181,8 @@ std::string ControlCommands::StatusJson(ControlTarget& target) {
                ",\"pid\":" + (f.pid != 0 ? std::to_string(f.pid) : "null") + ",\"since\":" + JsonOrNull(f.since) +
                ",\"restarts\":" + std::to_string(f.restarts) +
                ",\"auto_restart\":" + (f.autoRestart ? "true" : "false") + ",\"last_end\":" + JsonOrNull(f.lastEnd) +
-               ",\"last_end_at\":" + JsonOrNull(f.lastEndAt) + ",\"name\":" + JsonString(f.name) + "}";
+               ",\"last_end_at\":" + JsonOrNull(f.lastEndAt) + ",\"quick_ends\":" + std::to_string(f.quickEnds) +
+               ",\"next_start\":" + JsonOrNull(f.nextStart) + ",\"name\":" + JsonString(f.name) + "}";
     }
     return out + "]}\n";
 }

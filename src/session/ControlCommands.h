@@ -29,9 +29,11 @@ public:
 //
 // Status gives one line per session, its fields in this order, "-" where there is none:
 //   session=1 state=running pid=4312 since=2026-12-13T10:02:03Z restarts=3 auto_restart=1 last_end=exit:2
-//   last_end_at=2026-12-13T10:01:58Z name=Friday night
+//   last_end_at=2026-12-13T10:01:58Z quick_ends=0 next_start=- name=Friday night
 // (one line; state is stopped, running, stopping or failed; last_end is exit:CODE, signal:NUMBER, unknown, or
-// stopped when we ended it; times are UTC; the name, which may hold blanks, comes last). "status --json" gives
+// stopped when we ended it; quick_ends counts the runs in a row that ended within a minute of their start;
+// next_start is when a delayed automatic restart is due; times are UTC; the name, which may hold blanks, comes
+// last, so fields added later go before it). "status --json" gives
 // {"sessions":[{...},{...}]} with the same fields, null where there is none.
 class ControlCommands final {
 public:

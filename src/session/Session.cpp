@@ -198,6 +198,14 @@ std::optional<std::chrono::steady_clock::time_point> Session::GetRestartDue() co
     return m_wait.due;
 }
 
+std::optional<std::chrono::system_clock::time_point> Session::GetRestartDueAt() const {
+    const auto due = GetRestartDue();
+    if (!due)
+        return std::nullopt;
+    const auto left = std::chrono::ceil<std::chrono::seconds>(*due - m_clock());
+    return std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now() + left);
+}
+
 void Session::SetRestartWait(const RestartWait& wait) {
     m_wait = wait;
     if (m_pRecord != nullptr)

@@ -60,6 +60,8 @@ public:
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     // When a delayed automatic restart is due, while one is pending and automatic restart is on.
     std::optional<std::chrono::steady_clock::time_point> GetRestartDue() const;
+    // The same moment on the wall clock, rounded up to the second, for those who read it elsewhere.
+    std::optional<std::chrono::system_clock::time_point> GetRestartDueAt() const;
 
     SessionState GetState() const { return m_state; }
     // Shows a state the operator's own action set (for instance a front end restoring its buttons).

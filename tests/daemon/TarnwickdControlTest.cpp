@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -172,21 +173,23 @@ TEST_F(TarnwickdControlTest, StatusStopStartReloadAndQuit) {
     Outcome status = Client(dir, {"status"});
     ASSERT_EQ(status.code, 0) << status.err;
     const std::regex running(R"(session=1 state=running pid=\d+ since=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ restarts=0 )"
-                             R"(auto_restart=1 last_end=- last_end_at=- name=alpha)");
+                             R"(auto_restart=1 last_end=- last_end_at=- quick_ends=0 next_start=- name=alpha)");
     EXPECT_TRUE(std::regex_match(StatusLine(status.out, 1), running)) << status.out;
     EXPECT_EQ(StatusLine(status.out, 2),
-              "session=2 state=stopped pid=- since=- restarts=0 auto_restart=0 last_end=- last_end_at=- name=beta");
+              "session=2 state=stopped pid=- since=- restarts=0 auto_restart=0 last_end=- last_end_at=- "
+              "quick_ends=0 next_start=- name=beta");
 
-    // A server that ended on its own: its code and when, and nothing restarts it.
+    // A server that ended on its own: its code and when, a quick end, and nothing restarts it.
     Outcome start = Client(dir, {"start", "2"});
     EXPECT_EQ(start.code, 0) << start.err;
     EXPECT_NE(start.out.find("session 2 started (process "), std::string::npos) << start.out;
     ASSERT_TRUE(supervisor.WaitFor("session 2 (beta): ended")) << supervisor.Log();
     status = Client(dir, {"status", "--json"});
     ASSERT_EQ(status.code, 0) << status.err;
-    EXPECT_TRUE(std::regex_search(status.out, std::regex(R"("session":2,"state":"stopped","pid":null,"since":"[^"]+",)"
-                                                         R"("restarts":0,"auto_restart":false,"last_end":"exit:3",)"
-                                                         R"("last_end_at":"[^"]+Z","name":"beta"\})")))
+    EXPECT_TRUE(std::regex_search(
+        status.out, std::regex(R"("session":2,"state":"stopped","pid":null,"since":"[^"]+",)"
+                               R"("restarts":0,"auto_restart":false,"last_end":"exit:3",)"
+                               R"("last_end_at":"[^"]+Z","quick_ends":1,"next_start":null,"name":"beta"\})")))
         << status.out;
 
     // Stop: the server ends, automatic restart goes off in the file too, and the session stays stopped.
@@ -196,9 +199,10 @@ TEST_F(TarnwickdControlTest, StatusStopStartReloadAndQuit) {
     EXPECT_NE(ReadFile(dir.Path("game/tarnwick.ini")).find("[SESSION1]\r\nSESSION_NAME=alpha\r\nAUTO_RESTART=0"),
               std::string::npos);
     status = Client(dir, {"status"});
-    EXPECT_TRUE(std::regex_match(StatusLine(status.out, 1),
-                                 std::regex(R"(session=1 state=stopped pid=- since=\S+Z restarts=0 auto_restart=0 )"
-                                            R"(last_end=stopped last_end_at=\S+Z name=alpha)")))
+    EXPECT_TRUE(
+        std::regex_match(StatusLine(status.out, 1),
+                         std::regex(R"(session=1 state=stopped pid=- since=\S+Z restarts=0 auto_restart=0 )"
+                                    R"(last_end=stopped last_end_at=\S+Z quick_ends=0 next_start=- name=alpha)")))
         << status.out;
 
     // Reload after an edit: the next start uses the new settings.
@@ -310,4 +314,45 @@ TEST_F(TarnwickdControlTest, ChannelOfADeadSupervisorIsReplacedAndALinkIsNotFoll
         [&] { return std::filesystem::is_socket(std::filesystem::symlink_status(dir.Path("game/tarnwick.ctl"))); }));
     EXPECT_EQ(Client(dir, {"status"}).code, 0) << supervisor.Log();
     EXPECT_EQ(ReadFile(dir.Path("target")), "keep");
+}
+
+// A server that exits at once: from its third quick end on, status counts them and says when the delayed start
+// comes, on the line and in JSON alike.
+TEST_F(TarnwickdControlTest, StatusDuringACrashLoopDelay) {
+    const std::string crasher = dir.Path("crasher.sh");
+    WriteFile(crasher, "#!/bin/sh\nSKIRMORA_EXIT_AFTER_MS=0:4 exec " + kServer + " \"$@\"\n",
+              std::filesystem::perms::owner_all);
+    WriteIni(Section(1, "alpha", 1, crasher));
+    Supervisor supervisor(dir);
+    ASSERT_TRUE(supervisor.WaitFor("session 1 (alpha): ended 3 times in a row")) << supervisor.Log();
+
+    char asked[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(asked, sizeof asked, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const Outcome status = Client(dir, {"status"});
+    ASSERT_EQ(status.code, 0) << status.err;
+    std::smatch line;
+    const std::string session1 = StatusLine(status.out, 1);
+    ASSERT_TRUE(std::regex_match(session1, line,
+                                 std::regex(R"(session=1 state=stopped pid=- since=\S+Z restarts=\d+ auto_restart=1 )"
+                                            R"(last_end=exit:4 last_end_at=\S+Z quick_ends=(\d+) next_start=(\S+Z) )"
+                                            R"(name=alpha)")))
+        << status.out;
+    // On a slow host the wait may be over and a later quick end counted by the time status is asked.
+    const int quickEnds = std::stoi(line[1]);
+    EXPECT_GE(quickEnds, 3) << status.out;
+    EXPECT_GT(line[2].str(), std::string(asked)) << status.out;
+    EXPECT_NE(supervisor.Log().find("ended " + std::to_string(quickEnds) + " times in a row"), std::string::npos);
+    // The other session has no count and no start due.
+    EXPECT_NE(StatusLine(status.out, 2).find(" quick_ends=0 next_start=- name="), std::string::npos) << status.out;
+
+    const Outcome json = Client(dir, {"status", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_TRUE(
+        std::regex_search(json.out, std::regex(R"("session":1,"state":"stopped",.*"quick_ends":[3-9]\d*,)"
+                                               R"("next_start":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ","name":"alpha"\})")))
+        << json.out;
+    EXPECT_NE(json.out.find(R"("quick_ends":0,"next_start":null,"name":"")"), std::string::npos) << json.out;
 }
