@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -20,9 +21,16 @@ public:
     };
 
     OwnFile() = default;
-    ~OwnFile();
-    OwnFile(OwnFile&& other) noexcept;
-    OwnFile& operator=(OwnFile&& other) noexcept;
+    ~OwnFile() { Close(); }
+    OwnFile(OwnFile&& other) noexcept : m_handle(std::exchange(other.m_handle, kNoHandle)), m_use(other.m_use) {}
+    OwnFile& operator=(OwnFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            m_handle = std::exchange(other.m_handle, kNoHandle);
+            m_use = other.m_use;
+        }
+        return *this;
+    }
     OwnFile(const OwnFile&) = delete;
     OwnFile& operator=(const OwnFile&) = delete;
 
@@ -45,7 +53,8 @@ public:
     std::intptr_t Native() const { return m_handle; }
 
 private:
-    std::intptr_t m_handle = -1;
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t m_handle = kNoHandle;
     Use m_use = Use::Append;
 };
 

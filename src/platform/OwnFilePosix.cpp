@@ -16,24 +16,6 @@ std::string Quoted(const std::string& path) {
 
 } // namespace
 
-OwnFile::~OwnFile() {
-    Close();
-}
-
-OwnFile::OwnFile(OwnFile&& other) noexcept : m_handle(other.m_handle), m_use(other.m_use) {
-    other.m_handle = -1;
-}
-
-OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        m_use = other.m_use;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 bool OwnFile::Open(const std::string& path, Use use, std::string& error) {
     Close();
     error.clear();

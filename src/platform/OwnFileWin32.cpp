@@ -18,24 +18,6 @@ HANDLE AsHandle(std::intptr_t handle) {
 
 } // namespace
 
-OwnFile::~OwnFile() {
-    Close();
-}
-
-OwnFile::OwnFile(OwnFile&& other) noexcept : m_handle(other.m_handle), m_use(other.m_use) {
-    other.m_handle = -1;
-}
-
-OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        m_use = other.m_use;
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 bool OwnFile::Open(const std::string& path, Use use, std::string& error) {
     Close();
     error.clear();
