@@ -18,9 +18,7 @@ void Supervisor::Tick() {
     if (m_bStopped)
         return;
     // A hidden session is checked too: without automatic restart nothing else would reap its ended server.
-    m_session1.Refresh();
-    m_session2.Refresh();
-    ReapStrays();
+    NoteEnds();
     for (Session* session : {&m_session1, &m_session2}) {
         if (!m_bStopped)
             session->RestartIfEnded();
